@@ -1,0 +1,35 @@
+#pragma once
+// The sense network: threshold divider, RT1/RT2 and the battery divider.
+#include <string>
+
+#include "design_record.h"
+
+namespace tempnet {
+
+struct RtPair {
+    double rt1 = 0, rt2 = 0;
+};
+
+// RT1, RT2 putting the low fault at ltf and the cut-off at tco for TCO voltage v.
+RtPair solve_rt(const DesignRecord& d, double v);
+// TS voltage while charging at t degrees C.
+double vts_charging(const DesignRecord& d, double t, double rt1, double rt2);
+// Temperature at which the TS voltage while charging is v.
+double temp_at_vts(const DesignRecord& d, double v, double rt1, double rt2);
+// dT/dt rate at t_typ, degrees C per minute, for a window of +-dv volts.
+double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv);
+
+struct TcovSearch {
+    double tcov = 1.0;
+    int passes = 0;          // evaluations of the rate
+    bool warning = false;    // the result was out of range and replaced by 1.0
+    std::string message;     // warning box text when `warning`
+};
+
+// Stepping search for the cut-off voltage giving dTdt_typ_rate; accepts 1.0..2.0.
+TcovSearch find_tcov(const DesignRecord& d);
+
+// R1..R3, the pins, RT1, RT2, RB1, RB2 from the parameters and tcov.
+void design_network(DesignRecord& d);
+
+}  // namespace tempnet

@@ -1,0 +1,31 @@
+#include "parameter_check.h"
+
+namespace tempnet {
+namespace {
+
+struct RangeTest {
+    double DesignRecord::*field;
+    double low, high;
+    const char* message;
+};
+
+const RangeTest range_tests[] = {
+    {&DesignRecord::ltf, -10, 10, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
+    {&DesignRecord::tco, 40, 60, "  High temperature cut-off (TCO) threshold should be >= 40 and <= 60"},
+    {&DesignRecord::t_typ, 0, 50, " Temperature for sensitivity should be >= 0 and <= 50"},
+    {&DesignRecord::dTdt_typ_rate, 0.5, 5, " Sensitivity in degrees C/minute should be >= 0.5 and <= 5"},
+    {&DesignRecord::vmcv, 1.5, 2.0, "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0"},
+    {&DesignRecord::cells, 2, 12, "  Number of cells per battery should be >= 2 and <=12"},
+};
+
+}  // namespace
+
+ParameterCheck check_parameters(const DesignRecord& d) {
+    for (const RangeTest& t : range_tests) {
+        const double v = d.*t.field;
+        if (!(v >= t.low && v <= t.high)) return {false, t.message};
+    }
+    return {true, ""};
+}
+
+}  // namespace tempnet

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "design_record.h"
+
+namespace tempnet {
+
+struct ParameterCheck {
+    bool passed = false;
+    std::string message;  // text of the first failing test, for the warning box
+};
+
+// The six range tests in their order; the first failure wins. NaN fails.
+ParameterCheck check_parameters(const DesignRecord& d);
+
+}  // namespace tempnet

@@ -1,0 +1,63 @@
+#include "report.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "e96.h"
+#include "thermistor/number_format.h"
+
+namespace tempnet {
+
+std::string report_text(const DesignRecord& d) {
+    std::string s;
+    auto line = [&s](const std::string& text) { s += text; s += '\n'; };
+    auto lg = [](double x) { return format_lg(x); };
+    auto f60 = [](double x) { return format_fixed(x, 0, 6); };
+
+    line("Thermistor -- " + d.maker_name + " part # " + d.part_name);
+    line("R1 (Ohms) " + lg(d.r1) + " closest 1% " + f60(closest_e96(d.r1)));
+    line("R2 (Ohms) " + lg(d.r2) + " closest 1% " + f60(closest_e96(d.r2)));
+    line("R3 (Ohms) " + lg(d.r3) + " closest 1% " + f60(closest_e96(d.r3)));
+    line("RT1 (Ohms) " + lg(d.rt1));
+    line("RT2 (Ohms) " + lg(d.rt2));
+    line("RB1 (Ohms) " + f60(d.rb1));
+    line("RB2 (Ohms) " + f60(d.rb2));
+    line("Number of battery cells " + lg(d.cells));
+    line("Maximum cell voltage (Volts) " + lg(d.vmcv));
+    line("Sense resistor voltage (Volts) " + lg(d.vsns));
+    line("Vcc voltage (Volts) " + lg(d.vcc));
+    line("Temperature Cutoff voltage (Volts) " + lg(d.tcov));
+    line("Charge Prohibit Temperature (degrees C) " + lg(d.t_prohibit));
+    line("Low Temperature cutoff (degrees C) " + lg(d.ltf));
+    line("High Temperature cutoff (degrees C) " + lg(d.tco));
+    line("Typical Temperature (degrees C) " + lg(d.t_typ));
+    line("dTdt_min_rate (degrees C/min) " + lg(d.dTdt_min_rate));
+    line("dTdt_typ_rate (degrees C/min) " + lg(d.dTdt_typ_rate));
+    line("dTdt_max_rate (degrees C/min) " + lg(d.dTdt_max_rate) + "\n");
+    line("                VTS while      VTS while ");
+    line("Temperature     Charging       Not Charging");
+    line("-----------     ----------     ------------ ");
+
+    // T + 1 == T only for infinite or enormous ranges: stop rather than loop forever.
+    for (double t = d.vts_t_from; t < d.vts_t_to + 1 && t + 1 != t; t = t + 1) {
+        const double r = thermistor_res(d.C, t);
+        const double rp = (r * d.rt2) / (r + d.rt2);
+        const double f = rp / (rp + d.rt1);
+        line(format_fixed(t, 6) + "\t" + format_fixed((d.vcc - d.vsns) * f, 6) + "\t" + format_fixed(d.vcc * f, 6));
+    }
+    return s;
+}
+
+WriteOutcome write_report_file(const std::string& path, const DesignRecord& d) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return {false, "Error .. cann't open file [" + path + "] for output.\n"};
+    const std::string text = report_text(d);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool flushed = std::fflush(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed)
+        return {false, "Error .. writing file [" + path + "] failed, the report is not saved.\n"};
+    return {true, ""};
+}
+
+}  // namespace tempnet

@@ -1,0 +1,21 @@
+#pragma once
+// The report file: 20 labelled lines and the TS voltage table.
+#include <string>
+
+#include "design_record.h"
+
+namespace tempnet {
+
+// The whole report text, lines ending in '\n'.
+std::string report_text(const DesignRecord& d);
+
+struct WriteOutcome {
+    bool ok = false;
+    std::string message;  // warning box text when !ok
+};
+
+// Writes report_text(d) to `path`. Open, write and close failures all give
+// !ok with a message, so the result stays marked unsaved.
+WriteOutcome write_report_file(const std::string& path, const DesignRecord& d);
+
+}  // namespace tempnet

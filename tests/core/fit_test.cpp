@@ -1,0 +1,204 @@
+// The coefficient fit and its least-squares routine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "thermistor/number_format.h"
+#include "thermistor/thermistor_fit.h"
+#include "thermistor/thermistor_model.h"
+
+using namespace tempnet;
+
+namespace {
+
+const Coefficients classic = {1.129148e-3, 2.34125e-4, 8.76741e-8};
+
+// "T<TAB>R" lines from the model itself for the given resistances.
+std::string model_data(const Coefficients& c, std::initializer_list<double> resistances, const char* sep = "\t") {
+    std::string text;
+    for (double r : resistances) text += format_g(thermistor_temp(c, r), 17) + sep + format_g(r, 17) + "\n";
+    return text;
+}
+
+void expect_coefficients(const FitResult& f, const Coefficients& c, double rel) {
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_NEAR(f.C0, c[0], std::fabs(c[0]) * rel);
+    EXPECT_NEAR(f.C1, c[1], std::fabs(c[1]) * rel);
+    EXPECT_NEAR(f.C2, c[2], std::fabs(c[2]) * rel);
+}
+
+}  // namespace
+
+TEST(LeastSquaresFit, StraightLineAndModes) {
+    LeastSquares acc;
+    double v[2] = {};
+    least_squares_fit(acc, 1, v, -1);
+    for (double x : {1.0, 2.0, 3.0, 4.0}) {
+        double obs[2] = {3 + 2 * x, x};
+        least_squares_fit(acc, 1, obs, 0);
+    }
+    least_squares_fit(acc, 1, v, 7);  // no such mode: nothing happens
+    EXPECT_EQ(acc.m[0][0], 4);
+    EXPECT_TRUE(least_squares_fit(acc, 1, v, 1));
+    EXPECT_NEAR(v[0], 3, 1e-12);
+    EXPECT_NEAR(v[1], 2, 1e-12);
+    least_squares_fit(acc, 0, v, -1);  // n below 1 counts as 1
+    EXPECT_EQ(acc.n, 1);
+    least_squares_fit(acc, 99, v, 5);
+    EXPECT_EQ(acc.n, 10);
+    EXPECT_EQ(acc.m[0][0], 0);
+}
+
+TEST(LeastSquaresFit, ZeroPivotGivesZeroAndIsReported) {
+    LeastSquares acc;
+    double v[3] = {};
+    least_squares_fit(acc, 2, v, -1);
+    for (int i = 0; i < 5; ++i) {
+        double obs[3] = {1.0 * i, 2.0, 4.0};  // regressors never change
+        least_squares_fit(acc, 2, obs, 0);
+    }
+    EXPECT_FALSE(least_squares_fit(acc, 2, v, 1));
+}
+
+TEST(FitThermistor, ModelDataGivesTheCoefficientsBack) {
+    const FitResult f = fit_thermistor_text(model_data(classic, {200, 500, 1000, 3000, 10000, 30000, 100000, 300000}));
+    expect_coefficients(f, classic, 1e-6);
+    EXPECT_EQ(f.data_lines, 8);
+    EXPECT_LT(f.std_res, 1e-6);
+    EXPECT_LT(f.max_error, 1e-6);
+}
+
+TEST(FitThermistor, ThreePointsAreExact) {
+    const Coefficients c = {1.0e-3, 2.5e-4, 1.0e-7};
+    const FitResult f = fit_thermistor_text(model_data(c, {1000, 10000, 100000}));
+    expect_coefficients(f, c, 1e-6);
+    EXPECT_LT(f.max_error, 1e-7);
+}
+
+TEST(FitThermistor, NonDataLinesAreSkipped) {
+    const std::string data = model_data(classic, {500, 2000, 10000, 50000, 200000});
+    const FitResult plain = fit_thermistor_text(data);
+    const std::size_t half = data.find('\n', data.size() / 2) + 1;
+    const std::string noisy = "Temperature\tResistance\n\n" + data.substr(0, half) +
+                              "20,12500\n"        // a comma stops the scan
+                              "25 0\n"            // no resistance of 0
+                              "25 -10\n"
+                              "-273 1000\n"       // nor a temperature of -273
+                              "nan 1000\n"
+                              "   \n" +
+                              data.substr(half);
+    const FitResult f = fit_thermistor_text(noisy);
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_EQ(f.data_lines, 5);
+    EXPECT_EQ(f.C0, plain.C0);
+    EXPECT_EQ(f.C1, plain.C1);
+    EXPECT_EQ(f.C2, plain.C2);
+    EXPECT_EQ(f.std_res, plain.std_res);
+}
+
+TEST(FitThermistor, BlanksTabsCrLfAndTrailingTextAreAccepted) {
+    const std::string tabs = model_data(classic, {500, 2000, 10000, 50000});
+    const std::string blanks = model_data(classic, {500, 2000, 10000, 50000}, "   ");
+    std::string crlf;
+    for (char ch : tabs) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string trailing;
+    for (char ch : tabs) trailing += ch == '\n' ? std::string(" ohms at 1%\n") : std::string(1, ch);
+    const FitResult a = fit_thermistor_text(tabs);
+    for (const std::string& text : {blanks, crlf, trailing, tabs.substr(0, tabs.size() - 1)}) {
+        const FitResult b = fit_thermistor_text(text);
+        ASSERT_TRUE(b.ok) << b.reason;
+        EXPECT_EQ(b.C0, a.C0);
+        EXPECT_EQ(b.C2, a.C2);
+        EXPECT_EQ(b.data_lines, 4);
+    }
+}
+
+TEST(FitThermistor, RefusesWhatItCannotFit) {
+    struct Case {
+        std::string text;
+        const char* reason_part;
+    };
+    const Case cases[] = {
+        {"", "0 data lines"},
+        {"25\t10000\n", "1 data line "},
+        {"25\t10000\n50\t3600\n", "2 data lines"},
+        {"25\t10000\n30\t10000\n50\t10000\n", "zero pivot"},   // one resistance: nothing to fit
+    };
+    for (const Case& c : cases) {
+        const FitResult f = fit_thermistor_text(c.text);
+        EXPECT_FALSE(f.ok) << c.text;
+        EXPECT_FALSE(f.reason.empty());
+        EXPECT_EQ(f.exit_status, 0);
+        if (c.reason_part) {
+            EXPECT_NE(f.reason.find(c.reason_part), std::string::npos) << f.reason;
+        }
+    }
+}
+
+TEST(FitThermistor, RefusesCoefficientsThatAreNotFinite) {
+    FitAccumulator fit;
+    for (double r : {1000.0, 10000.0, 100000.0}) fit.add_point(thermistor_temp(classic, r), r);
+    ASSERT_TRUE(fit.finish().ok);
+    fit.acc.m[0][11] = HUGE_VAL;  // as an overflowing sum would leave it
+    const FitResult f = fit.finish();
+    EXPECT_FALSE(f.ok);
+    EXPECT_NE(f.reason.find("not finite"), std::string::npos) << f.reason;
+}
+
+TEST(FitThermistor, EqualResidualsGiveZeroDeviation) {
+    // Three points fit exactly; a fourth on the curve keeps every residual ~0.
+    const FitResult f = fit_thermistor_text(model_data(classic, {1000, 1000, 10000, 100000}));
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_GE(f.std_res, 0);
+    EXPECT_FALSE(std::isnan(f.std_res));
+}
+
+TEST(FitThermistor, FileAndTextGiveTheSameResult) {
+    std::string text = "T R\n";
+    for (int t = -40; t <= 150; t += 1)
+        text += std::to_string(t) + "\t" + format_g(thermistor_res(classic, t) * (1 + 0.002 * std::sin(t)), 10) + "\n";
+    const std::string path = ::testing::TempDir() + "fit_data.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    const FitResult a = fit_thermistor(path);
+    const FitResult b = fit_thermistor_text(text);
+    ASSERT_TRUE(a.ok) << a.reason;
+    EXPECT_EQ(a.data_lines, 191);
+    EXPECT_EQ(a.C0, b.C0);
+    EXPECT_EQ(a.C1, b.C1);
+    EXPECT_EQ(a.C2, b.C2);
+    EXPECT_EQ(a.std_res, b.std_res);
+    EXPECT_GT(a.std_res, 0);
+}
+
+TEST(FitThermistor, MissingFileEndsTheProgram) {
+    const FitResult f = fit_thermistor("/nonexistent-dir/data.txt");
+    EXPECT_FALSE(f.ok);
+    EXPECT_EQ(f.exit_status, 255);
+    EXPECT_EQ(f.reason, "\a\nCan not open file /nonexistent-dir/data.txt\n");
+}
+
+TEST(FitThermistor, RealDatasheetTable) {
+    // Murata NCP15XH103, 39 points from -40 to 150 degrees.
+    const FitResult f = fit_thermistor(std::string(TEMPNET_DATA_DIR) + "/thermistors/murata_ncp15xh103.tsv");
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_EQ(f.data_lines, 39);
+    EXPECT_EQ(format_lg(f.C0), "0.000862744");
+    EXPECT_EQ(format_lg(f.C1), "0.00025609");
+    EXPECT_EQ(format_lg(f.C2), "1.72524e-07");
+    EXPECT_NEAR(f.std_res, 0.082, 0.001);
+    EXPECT_LT(f.max_error, 0.2);
+    EXPECT_NEAR(thermistor_res({f.C0, f.C1, f.C2}, 25), 10000, 100);
+}
+
+TEST(FitThermistor, LongLinesAreWholeLines) {
+    std::string text;
+    for (double r : {1000.0, 10000.0, 100000.0})
+        text += format_g(thermistor_temp(classic, r), 17) + std::string(200, ' ') + format_g(r, 17) + "\n";
+    const std::string path = ::testing::TempDir() + "fit_long.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    const FitResult f = fit_thermistor(path);
+    EXPECT_EQ(f.data_lines, 3);
+    expect_coefficients(f, classic, 1e-6);
+}

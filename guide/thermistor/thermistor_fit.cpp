@@ -70,6 +70,25 @@ namespace {
 
 constexpr long long block_points = 32768;
 
+// least_squares_fit mode 0 written out for n = 2, element for element the
+// same sums: the fit's inner loop runs once per data line.
+inline void add_observation_n2(LeastSquares& acc, const double* v) {
+    auto& a = acc.m;
+    acc.n = 2;
+    a[0][0] = a[0][0] + 1;
+    a[0][11] = a[0][11] + v[0];
+    a[0][1] = a[0][1] + v[1];
+    a[1][0] = a[1][0] + v[1];
+    a[0][2] = a[0][2] + v[2];
+    a[2][0] = a[2][0] + v[2];
+    a[1][11] = a[1][11] + v[0] * v[1];
+    a[1][1] = a[1][1] + v[1] * v[1];
+    a[1][2] = a[1][2] + v[1] * v[2];
+    a[2][11] = a[2][11] + v[0] * v[2];
+    a[2][1] = a[2][1] + v[2] * v[1];
+    a[2][2] = a[2][2] + v[2] * v[2];
+}
+
 }  // namespace
 
 FitAccumulator::FitAccumulator() {
@@ -85,7 +104,7 @@ void FitAccumulator::add_point(double t, double r) {
     const double L = std::log(r);
     v[1] = L;
     v[2] = (L * L) * L;
-    least_squares_fit(acc, 2, v, 0);
+    add_observation_n2(acc, v);
     const long long slot = count % block_points;
     if (slot == 0) blocks.push_back(std::make_unique_for_overwrite<double[]>(2 * block_points));
     double* pair = blocks.back().get() + 2 * slot;

@@ -62,6 +62,22 @@ TEST(LeastSquaresFit, ZeroPivotGivesZeroAndIsReported) {
     EXPECT_FALSE(least_squares_fit(acc, 2, v, 1));
 }
 
+TEST(FitThermistor, AccumulatesExactlyAsTheGeneralRoutine) {
+    FitAccumulator fit;
+    LeastSquares general;
+    double v[3] = {};
+    least_squares_fit(general, 2, v, -1);
+    for (int i = 0; i < 50; ++i) {
+        const double t = -40 + 3.7 * i, r = 1000 * std::exp(0.21 * i) + i;
+        fit.add_point(t, r);
+        const double L = std::log(r);
+        double obs[3] = {1 / (273 + t), L, (L * L) * L};
+        least_squares_fit(general, 2, obs, 0);
+    }
+    for (int i = 0; i < 11; ++i)
+        for (int j = 0; j < 12; ++j) EXPECT_EQ(fit.acc.m[i][j], general.m[i][j]) << i << "," << j;
+}
+
 TEST(FitThermistor, ModelDataGivesTheCoefficientsBack) {
     const FitResult f = fit_thermistor_text(model_data(classic, {200, 500, 1000, 3000, 10000, 30000, 100000, 300000}));
     expect_coefficients(f, classic, 1e-6);

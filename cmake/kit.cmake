@@ -1,0 +1,12 @@
+# The text-window kit of the guide, drawn into pc's cell screen.
+file(GLOB kit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kit/*.cpp)
+add_library(kit STATIC ${kit_sources})
+target_include_directories(kit PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(kit PUBLIC pc)
+
+file(GLOB kit_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/kit/*.cpp)
+if(kit_test_sources)
+  add_executable(kit_tests ${kit_test_sources})
+  target_link_libraries(kit_tests PRIVATE kit GTest::gtest_main)
+  gtest_discover_tests(kit_tests PROPERTIES LABELS unit)
+endif()

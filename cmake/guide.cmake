@@ -1,0 +1,27 @@
+# tempnet: the guide's screens over the kit, joined with the design core.
+file(GLOB guide_screen_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/guide/shell/*.cpp
+    ${CMAKE_SOURCE_DIR}/guide/thermistor/*_screen.cpp
+    ${CMAKE_SOURCE_DIR}/guide/design/*_screen.cpp)
+if(guide_screen_sources)
+  add_library(guide_screens STATIC ${guide_screen_sources})
+  target_include_directories(guide_screens PUBLIC ${CMAKE_SOURCE_DIR}/guide ${CMAKE_SOURCE_DIR})
+  target_link_libraries(guide_screens PUBLIC kit tempnet_core pc)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/guide/main.cpp)
+  file(GLOB guide_cli_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/guide/cli/*.cpp)
+  add_executable(tempnet ${CMAKE_SOURCE_DIR}/guide/main.cpp ${guide_cli_sources})
+  target_link_libraries(tempnet PRIVATE guide_screens)
+  install(TARGETS tempnet RUNTIME DESTINATION bin)
+endif()
+
+# Screen-flow tests of the guide (headless, scripted keys).
+file(GLOB guide_flow_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/guide/*_test.cpp)
+if(guide_flow_test_sources)
+  add_executable(guide_flow_tests ${guide_flow_test_sources})
+  target_link_libraries(guide_flow_tests PRIVATE guide_screens GTest::gtest_main)
+  target_compile_definitions(guide_flow_tests PRIVATE
+      TEMPNET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(guide_flow_tests PROPERTIES LABELS flow)
+endif()

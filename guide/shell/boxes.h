@@ -1,0 +1,46 @@
+// Message and question boxes, and the timed wait and key reads they use.
+// Every box is centred, with shadow; a box that cannot be created ends the
+// program (pc::ProgramExit, code 1) with its own message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/guide_state.h"
+
+namespace guide {
+
+// With a text: opens the wait box showing it (the caller has put it in
+// message_buffer) and returns with the box open. Without: closes it.
+void wait_box(Guide& g, const std::string* text, std::uint8_t c, std::uint8_t b);
+inline void wait_box_open(Guide& g, std::uint8_t c, std::uint8_t b) { wait_box(g, &g.message_buffer, c, b); }
+inline void wait_box_close(Guide& g) { wait_box(g, nullptr, 0, 0); }
+
+void warning_box(Guide& g, const std::string& text, std::uint8_t c, std::uint8_t b);
+void info_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b);
+// 1 for Y or y, else 0.
+int yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b);
+
+// 1 Quit, 0 Continue.
+int confirm_quit(Guide& g);
+// 1 Continue, 2 Save and Quit, 3 Quit.
+int confirm_quit_unsaved(Guide& g);
+// 1 to go on writing, 0 for Cancel. Asks when `exists` says the chosen name
+// is already a file.
+int confirm_overwrite(Guide& g, const std::string& name, bool exists);
+
+int two_button_keys(kit::Window& w, std::uint16_t key);
+int three_button_keys(kit::Window& w, std::uint16_t key);
+
+// Sleeps until at least `seconds` have passed on the platform's clock,
+// across midnight too.
+void wait_seconds(Guide& g, double seconds);
+// Repaints and waits for one key (BIOS code).
+std::uint16_t read_key(Guide& g);
+// One character: the key's low byte (0 for an extended key).
+int read_char(Guide& g);
+// The bell, before a warning.
+void bell(Guide& g);
+
+}  // namespace guide

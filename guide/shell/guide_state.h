@@ -1,0 +1,51 @@
+// Everything one run of the guide keeps: the display, the background, the
+// bar table, the boxes' message text, the design record, the library as the
+// list last read it, and the design sequence's own state. Created per run and
+// passed by reference, so a test can run the whole guide many times.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design_record.h"
+#include "kit/kit.h"
+#include "thermistor/thermistor_library.h"
+
+namespace guide {
+
+struct BarEntry {
+    std::string key;           // key name or title (UTF-8)
+    std::uint8_t key_attr = 0;
+    std::string description;
+    std::uint8_t description_attr = 0;
+};
+
+constexpr int kBarEntries = 33;
+using BarTable = std::array<BarEntry, kBarEntries>;
+BarTable default_bar_table();
+
+struct Guide {
+    explicit Guide(pc::Platform& p) : kit(p), bars(default_bar_table()) {}
+
+    kit::Kit kit;
+    kit::Window* background = nullptr;
+    BarTable bars;                          // entry 3's description is set per thermistor
+
+    std::string message_buffer;             // the boxes' text, at most 299 characters
+    kit::Window* message_window = nullptr;  // the wait box while it is open
+
+    tempnet::DesignRecord record;
+    std::vector<tempnet::ThermistorEntry> library;  // as the list last read it
+    std::string library_path = "coeffcnt.dat";
+
+    // Design sequence.
+    int unsaved_results = 0;
+    tempnet::DesignParameters saved_parameters;
+};
+
+int screen_rows(const Guide& g);
+int screen_cols(const Guide& g);
+
+}  // namespace guide

@@ -10,9 +10,13 @@ if(guide_screen_sources)
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/guide/main.cpp)
-  file(GLOB guide_cli_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/guide/cli/*.cpp)
-  add_executable(tempnet ${CMAKE_SOURCE_DIR}/guide/main.cpp ${guide_cli_sources})
+  add_executable(tempnet ${CMAKE_SOURCE_DIR}/guide/main.cpp)
   target_link_libraries(tempnet PRIVATE guide_screens)
+  # The command line (tempnet with arguments) lives in its own library.
+  if(TARGET tempnet_cli)
+    target_link_libraries(tempnet PRIVATE tempnet_cli)
+    target_compile_definitions(tempnet PRIVATE TEMPNET_WITH_CLI=1)
+  endif()
   install(TARGETS tempnet RUNTIME DESTINATION bin)
 endif()
 

@@ -36,6 +36,8 @@
 //   Numbers and the character in markup may come from conversions:
 //   "@[%d,%c]" with 80, 196; "@a[%d]" with 48.
 //   Brackets and @ that belong to no markup form are shown as they are.
+//   A newline inside a %s argument still starts a new line (message texts
+//   of several lines); other control codes show as their CP437 glyphs.
 //   Bytes of the format: UTF-8 where they form valid UTF-8, otherwise code
 //   page 437 ("@[39,\xC4]" draws 39 line characters).
 //

@@ -219,6 +219,8 @@ struct Parser {
     int field = -1;
 
     void put(char32_t g) {
+        // Control codes show as the PC's glyphs for them.
+        if (g < 0x20 || g == 0x7F) g = pc::cp437_to_unicode(static_cast<std::uint8_t>(g));
         if (b.cur_row >= kMaxBufferExtent || b.cur_col >= kMaxBufferExtent) return;
         if (static_cast<int>(b.rows.size()) <= b.cur_row) b.rows.resize(static_cast<std::size_t>(b.cur_row) + 1);
         auto& row = b.rows[static_cast<std::size_t>(b.cur_row)];

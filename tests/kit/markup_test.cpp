@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"not_markup_stays_as_written",
                    [](kit::TextBuffer* b) { kit::menu_Printf(b, "a@b [x] @p[1] @a[z] @[3] @q[1] 100%"); },
                    {"a@b [x] @p[1] @a[z] @[3] @q[1] 100%"}},
+        MarkupCase{"newline_in_an_argument_breaks_the_line",
+                   [](kit::TextBuffer* b) { kit::menu_Printf(b, "@p[1,2]%s  ", "one\ntwo\r"); },
+                   {"", "  one", "two♪  "}},
         MarkupCase{"repeat_of_blanks_from_a_conversion",
                    [](kit::TextBuffer* b) { kit::menu_Printf(b, "@[%d,%c]|", 6, ' '); }, {"      |"}}),
     [](const auto& tc) { return std::string(tc.param.name); });

@@ -259,7 +259,9 @@ void move_window(Window& w, int row, int col);
 // effect runs before the first paint when set). Entry fields show their
 // variables unless the window is running.
 void paint(Window& w);
-// Runs the window until it ends; returns the end code.
+// Runs the window until it ends; returns the end code. The run starts in
+// the current field: 0 for a new window, where the last run left it for a
+// window run again (go_to_field before run to choose).
 int run(Window& w);
 int current_field(const Window& w);
 void go_to_field(Window& w, int field);

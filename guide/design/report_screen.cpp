@@ -1,0 +1,161 @@
+#include "design/report_screen.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "design/report.h"
+#include "pc/platform.h"
+#include "shell/bars.h"
+#include "shell/boxes.h"
+
+namespace guide {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kListRows = 10;
+// Longer names are cut in the list so that its window stays on the screen;
+// the whole name is what Enter copies into the field.
+constexpr std::size_t kShownNameMax = 40;
+
+// The chooser's File Name is kept from one save to the next in the run's
+// state, once the run's state holds it; until then every visit starts empty.
+template <typename G>
+std::string& kept_report_name(G& g, std::string& visit_only) {
+    if constexpr (requires { g.report_name; })
+        return g.report_name;
+    else
+        return visit_only;
+}
+
+[[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
+
+// Cut between UTF-8 characters, with an ellipsis.
+std::string shown_name(const std::string& name) {
+    std::size_t chars = 0, cut = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++chars == kShownNameMax) cut = i;
+    }
+    if (chars <= kShownNameMax) return name;
+    return name.substr(0, cut) + "\u2026";
+}
+
+// A name that the file system resolves to something other than a folder.
+bool exists_as_file(const std::string& name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    return !ec && fs::exists(st) && !fs::is_directory(st);
+}
+
+}  // namespace
+
+std::vector<std::string> list_directory() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(".", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() > kMaxListedFiles) names.resize(kMaxListedFiles);
+    return names;
+}
+
+int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::string>& names) {
+    if (key != pc::key::Enter) return 0;
+    const int current = kit::current_field(w);
+    if (current == 0) {
+        // Enter on the File Name field ends the chooser once it holds a name.
+        if (!kit::field_text(w, 0).empty()) kit::end_run(w, 1);
+        return 1;
+    }
+    const auto n = static_cast<std::size_t>(current);
+    if (n <= names.size()) {
+        kit::set_field_text(w, 0, names[n - 1]);
+        kit::go_to_field(w, 0);
+    }
+    return 1;
+}
+
+std::string choose_file(Guide& g, std::string& name) {
+    g.message_buffer = "  Searching files in your current directory ...";
+    wait_box_open(g, 30, 23);
+
+    kit::TextBuffer* tb = kit::create_buffer(g.kit);
+    if (!tb) fail("Error -- unable to open file screen's title menu.\n");
+    kit::menu_Printf(tb, "\n");
+    kit::finish_buffer(tb);
+    kit::Window* title = kit::open_window(g.kit, tb);
+    if (!title) fail("Error -- unable to open file-screen's title sed.\n");
+    kit::set_border(*title, kit::Border::titled_box);
+    kit::set_title(*title, " Enter or Choose a File Name ");
+    kit::set_border_attr(*title, 62);
+    kit::set_colours(*title, 63, 63, 63);
+
+    kit::TextBuffer* lb = kit::create_buffer(g.kit);
+    if (!lb) fail("Error -- unable to open file-screen menu\n");
+    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", 63, 49);
+    kit::menu_Printf(lb, "@f[############]\n", &name, kit::string_field);
+    kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", 48, 196);
+    kit::menu_Printf(lb, "   Files Found @a[%d]\n", 49);
+    const std::vector<std::string> names = list_directory();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        kit::menu_Printf(lb, "@f[%d  %-20s]\n", static_cast<int>(i + 1), shown_name(names[i]).c_str());
+    kit::finish_buffer(lb);
+    kit::Window* list = kit::open_window(g.kit, lb);
+    if (!list) fail("Error -- unable to open file-screen sed\n");
+    kit::set_height(*list, kListRows);
+    kit::set_colours(*list, 49, 49, 19);
+    kit::set_border(*list, kit::Border::scroll_bar);
+    kit::set_border_attr(*list, 19);
+    // Names are not 8.3 here: the field keeps its 12 columns and scrolls.
+    kit::set_field_max_length(*list, 0, kReportNameMax);
+    kit::set_key_hook(*list, [&names](kit::Window& w, std::uint16_t key) { return choose_file_key(w, key, names); });
+
+    kit::set_height(*title, kit::get_height(*list) + 2);
+    kit::set_width(*title, kit::get_width(*list) + 6);
+    kit::center_window(*title);
+    kit::set_shadow(*title, true);
+    const kit::Pos inner = kit::get_position(*title);
+    kit::set_position(*list, inner.row + 3, inner.col + 1);
+
+    wait_seconds(g, 1.0);
+    wait_box_close(g);
+    kit::paint(*title);
+    kit::paint(*list);
+    draw_key_bar(g, 8, 4);
+
+    kit::run(*list);
+    kit::close_window(*list);
+    kit::close_window(*title);
+    return name;
+}
+
+int write_report(Guide& g) {
+    std::string visit_only;
+    std::string& kept = kept_report_name(g, visit_only);
+    const std::string path = choose_file(g, kept);
+
+    if (!confirm_overwrite(g, path, exists_as_file(path))) return 0;
+
+    // The whole report is written before the wait box shows: an open or
+    // write failure gets the warning box instead, and nothing counts as saved.
+    const tempnet::WriteOutcome out = tempnet::write_report_file(path, g.record);
+    if (!out.ok) {
+        bell(g);
+        warning_box(g, out.message, 20, 20);
+        return 0;
+    }
+    g.message_buffer = "Writing file ...";
+    wait_box_open(g, 62, 48);
+    wait_seconds(g, 1.0);
+    wait_box_close(g);
+    return 1;
+}
+
+}  // namespace guide

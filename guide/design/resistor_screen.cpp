@@ -1,0 +1,150 @@
+#include "design/resistor_screen.h"
+
+#include "design/e96.h"
+#include "pc/platform.h"
+#include "shell/bars.h"
+#include "shell/boxes.h"
+
+namespace guide {
+
+namespace {
+
+constexpr int kResistorRows = 12;
+constexpr int kResistorCols = 71;
+// Where the resistor window's frame ends up after the key.
+constexpr int kResistorTopRow = 2;
+// Each step of the move stays on the screen long enough to be seen.
+constexpr int kMoveStepMs = 40;
+
+[[noreturn]] void fail(Guide& g, const char* message, bool close_kit) {
+    if (close_kit) kit::close_display(g.kit);
+    throw pc::ProgramExit{1, message, false};
+}
+
+void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
+    const char* up = d.upper_pin.c_str();
+    const char* low = d.lower_pin.c_str();
+    kit::menu_Printf(b, "@p[0,0]@a[%d]", 49);
+    kit::menu_Printf(b, "The threshold configuration divider will ");
+    kit::menu_Printf(b, "be made up by three resistors:\n");
+    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", 48);
+    kit::menu_Printf(b, "Application Notes@a[%d].)\n", 49);
+    kit::menu_Printf(b, "@a[%d]", 63);
+    kit::menu_Printf(b, "                          R1      R2      R3\n");
+    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "\n");
+    kit::menu_Printf(b, "                                             Calculated   Closest 1%%\n");
+    kit::menu_Printf(b, "Resistor      Connection                      Value          Value\n");
+    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "@[80,%c]", 196);
+    kit::menu_Printf(b, "@a[%d] ", 49);
+
+    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[7,10]Vcc %c@[5,%c]%c %s pin\n", 27, 196, 26, up);
+    kit::menu_Printf(b, "@p[7,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r1, 49, 234);
+    kit::menu_Printf(b, "@p[7,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r1), 49, 234);
+
+    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[8,10]%s pin %c@[5,%c]%c %s pin\n", up, 27, 196, 26, low);
+    kit::menu_Printf(b, "@p[8,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r2, 49, 234);
+    kit::menu_Printf(b, "@p[8,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r2), 49, 234);
+
+    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[9,10]%s pin %c@[5,%c]%c Vss\n", low, 27, 196, 26);
+    kit::menu_Printf(b, "@p[9,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r3, 49, 234);
+    kit::menu_Printf(b, "@p[9,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r3), 49, 234);
+
+    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[10,10]in parallel with the thermistor");
+    kit::menu_Printf(b, "@p[10,45]@a[%d]%lf@a[%d](%c)", 48, d.rt2, 49, 234);
+    kit::menu_Printf(b, "@p[10,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.rt2), 49, 234);
+
+    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[11,10]in series with the thermistor");
+    kit::menu_Printf(b, "@p[11,45]@a[%d]%lf@a[%d](%c)", 48, d.rt1, 49, 234);
+    kit::menu_Printf(b, "@p[11,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.rt1), 49, 234);
+}
+
+}  // namespace
+
+std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
+    kit::TextBuffer* b = kit::create_buffer(g.kit);
+    if (!b) fail(g, "Error -- unable to open resistor menu\n", true);
+    write_resistor_text(b, g.record);
+    kit::finish_buffer(b);
+
+    kit::Window* w = kit::open_window(g.kit, b);
+    if (!w) {
+        kit::discard_buffer(g.kit, b);
+        fail(g, "Error -- unable to open resistor sed\n", false);
+    }
+    kit::set_height(*w, kResistorRows);
+    kit::set_width(*w, kResistorCols);
+    kit::center_window(*w);
+    kit::set_colours(*w, 49, 49, 49);
+    kit::set_border(*w, kit::Border::titled_box);
+    kit::set_title(*w, " Resistors Value ");
+    kit::set_border_attr(*w, 62);
+    kit::set_shadow(*w, true);
+    kit::set_shadowed_attr(*w, 8);
+    window = w;
+
+    draw_key_bar(g, 4, 2);
+    kit::paint(*w);
+    const std::uint16_t key = read_key(g);
+
+    for (int row = w->row - 1; row >= kResistorTopRow; --row) {
+        kit::move_window(*w, row, w->col);
+        g.kit.platform.sleep_ms(kMoveStepMs);
+    }
+    return key;
+}
+
+int rt_form_key(kit::Window& w, std::uint16_t key) {
+    if (key == pc::key::F10 || key == pc::key::PgUp) {
+        kit::end_run(w, key);
+        return 1;
+    }
+    return 0;
+}
+
+kit::Window* open_rt_form(Guide& g, int frame_row) {
+    kit::TextBuffer* b = kit::create_buffer(g.kit);
+    if (!b) fail(g, "Error -- unable to open RTs menu\n", true);
+    kit::menu_Printf(b, "\n");
+    kit::menu_Printf(b, "Actual value that will be used for RT2 in ");
+    kit::menu_Printf(b, "%c @f[########]\n\n", 234, &g.record.rt2, kit::real_field);
+    kit::menu_Printf(b, "Actual value that will be used for RT1 in ");
+    kit::menu_Printf(b, "%c @f[########]", 234, &g.record.rt1, kit::real_field);
+    kit::finish_buffer(b);
+
+    kit::Window* w = kit::open_window(g.kit, b);
+    if (!w) {
+        kit::discard_buffer(g.kit, b);
+        fail(g, "Error -- unable to open RTs sed\n", true);
+    }
+    kit::set_height(*w, 4);
+    const int width = kit::get_width(*w);
+    kit::set_position(*w, frame_row, kit::centred_position(g.kit, 4, width).col);
+    kit::set_border(*w, kit::Border::titled_box);
+    kit::set_title(*w, " Alter RT2 and RT1 ");
+    kit::set_shadow(*w, true);
+    kit::set_shadowed_attr(*w, 8);
+    kit::set_key_hook(*w, rt_form_key);
+    return w;
+}
+
+int run_rt_form(Guide& g, kit::Window& form) {
+    draw_key_bar(g, 27, 5);
+    // The values the user typed last time are rounded only now, when the
+    // form runs again.
+    g.record.rt2 = tempnet::closest_e96(g.record.rt2);
+    g.record.rt1 = tempnet::closest_e96(g.record.rt1);
+    kit::set_colours(form, 113, 49, 112);
+    kit::set_border_attr(form, 62);
+    kit::paint(form);
+    kit::go_to_field(form, 0);
+    return kit::run(form);
+}
+
+}  // namespace guide

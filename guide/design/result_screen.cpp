@@ -1,0 +1,83 @@
+#include "design/result_screen.h"
+
+#include "pc/platform.h"
+#include "shell/bars.h"
+#include "shell/boxes.h"
+
+namespace guide {
+
+namespace {
+
+void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
+    kit::menu_Printf(b, "@p[0,0]@a[%d]RT2@a[%d] and ", 63, 49);
+    kit::menu_Printf(b, "@a[%d]RT1@a[%d]'s ", 63, 49);
+    kit::menu_Printf(b, "current values will result in:\n");
+    kit::menu_Printf(b, "@p[1,6]Low temperature threshold ");
+    kit::menu_Printf(b, "@p[1,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.ltf, 49, 248);
+    kit::menu_Printf(b, "@p[2,6]Charge prohibition threshold ");
+    kit::menu_Printf(b, "@p[2,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.t_prohibit, 49, 248);
+    kit::menu_Printf(b, "@p[3,6]High temperature cut-off ");
+    kit::menu_Printf(b, "@p[3,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.tco, 49, 248);
+    kit::menu_Printf(b, "@p[4,6]Minimum dT/dt rate at @a[%d]%3.1lf%cC@a[%d]", 48, d.t_typ, 248, 49);
+    kit::menu_Printf(b, "@p[4,38]@[4,%c] @a[%d]%6.2lf@a[%d]%cC/minute", 196, 48, d.dTdt_min_rate, 49, 248);
+    kit::menu_Printf(b, "@p[5,6]Typical dT/dt rate at @a[%d]%3.1lf%cC@a[%d]", 48, d.t_typ, 248, 49);
+    kit::menu_Printf(b, "@p[5,38]@[4,%c] @a[%d]%6.2lf@a[%d]%cC/minute", 196, 48, d.dTdt_typ_rate, 49, 248);
+    kit::menu_Printf(b, "@p[6,6]Temperature Cutoff Voltage");
+    kit::menu_Printf(b, "@p[6,38]@[4,%c] @a[%d]%6.2lf@a[%d] Volts", 196, 48, d.tcov, 49);
+    kit::menu_Printf(b, "@p[7,0]@[60,%c]\n", 196);
+    kit::menu_Printf(b, "@p[8,1]The Battery Divider can be made by connecting two resistors\n");
+    kit::menu_Printf(b, "@p[9,6](@a[%d]RB1@a[%d] and ", 63, 49);
+    kit::menu_Printf(b, "@a[%d]RB2@a[%d]). ", 63, 49);
+    kit::menu_Printf(b, "Their value and connection are:\n");
+    kit::menu_Printf(b, "@p[11,2]Resistor@p[11,24]Connection@p[11,51]Value\n");
+    kit::menu_Printf(b, "@p[12,5]@a[%d]RB1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[12,13]the battery   ");
+    kit::menu_Printf(b, "%c@[5,%c]%c ", 27, 196, 26);
+    kit::menu_Printf(b, "the bat input");
+    kit::menu_Printf(b, "@p[12,50]@a[%d]%6.0lf@a[%d]%c", 48, d.rb1, 49, 234);
+    kit::menu_Printf(b, "@p[13,5]@a[%d]RB2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[13,13]the bat input ");
+    kit::menu_Printf(b, "%c@[5,%c]%c ", 27, 196, 26);
+    kit::menu_Printf(b, "the SNS input");
+    kit::menu_Printf(b, "@p[13,50]@a[%d]%6.0lf@a[%d]%c", 48, d.rb2, 49, 234);
+}
+
+bool ends_results(std::uint16_t key) {
+    return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::Enter;
+}
+
+}  // namespace
+
+std::uint16_t show_results(Guide& g) {
+    kit::TextBuffer* b = kit::create_buffer(g.kit);
+    if (!b) {
+        kit::close_display(g.kit);
+        throw pc::ProgramExit{1, "Error -- unable to open result menu\n", false};
+    }
+    write_result_text(b, g.record);
+    kit::finish_buffer(b);
+
+    kit::Window* w = kit::open_window(g.kit, b);
+    if (!w) {
+        kit::discard_buffer(g.kit, b);
+        kit::close_display(g.kit);
+        throw pc::ProgramExit{1, "Error -- unable to open result sed\n", false};
+    }
+    kit::set_height(*w, 14);
+    kit::set_width(*w, 60);
+    kit::set_colours(*w, 113, 49, 112);
+    kit::set_border(*w, kit::Border::titled_box);
+    kit::set_title(*w, " Result Value ");
+    kit::set_border_attr(*w, 62);
+    kit::set_shadow(*w, true);
+    kit::center_window(*w);
+
+    draw_key_bar(g, 12, 3);
+    kit::paint(*w);
+    std::uint16_t key = read_key(g);
+    while (!ends_results(key)) key = read_key(g);
+    kit::close_window(*w);
+    return key;
+}
+
+}  // namespace guide

@@ -43,6 +43,9 @@ struct Guide {
     // Design sequence.
     int unsaved_results = 0;
     tempnet::DesignParameters saved_parameters;
+
+    // New-thermistor form: the data file name typed last, kept for the run.
+    std::string data_file_name;
 };
 
 int screen_rows(const Guide& g);

@@ -1,0 +1,86 @@
+#include "thermistor/list_screen.h"
+
+#include "pc/platform.h"
+#include "shell/bars.h"
+#include "shell/boxes.h"
+
+namespace guide {
+
+namespace {
+
+constexpr int kListRows = 4;
+// Width of a row when no thermistor gives it one: the two padded columns.
+constexpr int kRowWidth = 15 + 25;
+
+[[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
+
+// A library without thermistors has no row to run: the keys that end the
+// list still work, everything else is ignored.
+int run_empty_list(Guide& g) {
+    for (;;) {
+        const std::uint16_t key = read_key(g);
+        if (key == pc::key::Esc) return 0;
+        if (key == pc::key::F10 || key == pc::key::PgUp) return key;
+    }
+}
+
+}  // namespace
+
+int thermistor_list_key(kit::Window& w, std::uint16_t key) {
+    if (key == pc::key::F10 || key == pc::key::PgUp) {
+        kit::end_run(w, key);
+        return 1;
+    }
+    return key == pc::key::PgDn ? 1 : 0;
+}
+
+int choose_thermistor(Guide& g) {
+    tempnet::LibraryRead lib = tempnet::read_library(g.library_path);
+    if (!lib.ok) throw pc::ProgramExit{lib.exit_status != 0 ? lib.exit_status : 1, lib.message, true};
+    g.library = std::move(lib.entries);
+
+    kit::TextBuffer* title_text = kit::create_buffer(g.kit);
+    if (!title_text) fail("Error -- unable to open config's title menu.\n");
+    kit::menu_Printf(title_text, "%-15s%s", "Manufacturer", "Part Name");
+    kit::finish_buffer(title_text);
+    kit::Window* title = kit::open_window(g.kit, title_text);
+    if (!title) fail("Error -- unable to open config's title sed.\n");
+
+    kit::TextBuffer* rows = kit::create_buffer(g.kit);
+    if (!rows) fail("Error -- unable to open config menu.\n");
+    for (const tempnet::ThermistorEntry& e : g.library)
+        kit::menu_Printf(rows, "@f[%-15s%-25s]\n", e.maker_name.c_str(), e.part_name.c_str());
+    if (g.library.empty()) kit::menu_Printf(rows, "%*s", kRowWidth, "");
+    kit::finish_buffer(rows);
+    kit::Window* list = kit::open_window(g.kit, rows);
+    if (!list) fail("Error -- unable to open config sed.\n");
+
+    kit::set_border(*list, kit::Border::scroll_bar);
+    kit::set_border_attr(*list, 19);
+    kit::set_colours(*list, 7, 49, 112);
+    kit::set_height(*list, kListRows);
+    kit::set_key_hook(*list, thermistor_list_key);
+
+    kit::set_height(*title, kit::get_height(*list) + 2);
+    kit::set_width(*title, kit::get_width(*list) + 2);
+    kit::center_window(*title);
+    kit::set_colours(*title, 63, 63, 63);
+    kit::set_border(*title, kit::Border::titled_box);
+    kit::set_title(*title, " Available Thermistors ");
+    kit::set_border_attr(*title, 62);
+    kit::set_shadow(*title, true);
+    const kit::Pos at = kit::get_position(*title);
+    kit::set_position(*list, at.row + 3, at.col + 1);
+
+    kit::paint(*title);
+    kit::paint(*list);
+    draw_title_bar(g, 1);
+    draw_key_bar(g, 22, 5);
+
+    const int code = g.library.empty() ? run_empty_list(g) : kit::run(*list);
+    kit::close_window(*list);
+    kit::close_window(*title);
+    return code;
+}
+
+}  // namespace guide

@@ -1,0 +1,103 @@
+#!/bin/bash
+# The terminal platform in a real terminal: glyphs, colours, keys, resizing,
+# a command run through the shell, and the terminal given back on every way
+# out (normal end, error exits, SIGTERM).
+set -u
+probe=${1:?usage: pc_terminal_test.sh path/to/pc_e2e_probe}
+. "$(dirname "$0")/tmux_lib.sh"
+tmux_start
+
+# --- picture, keys, command, normal end ---
+tmux_run "$probe 'echo ran > $TMUX_DIR/child; exit 5'"
+wait_for_text "probe ready" || fail "probe did not start"
+tmux_row 2 | grep -qF "░▒▓─┌┐└┘°Ω↑↓→←▲▼═║" || fail "CP437 glyphs: $(tmux_row 2)"
+tmux_row 4 | grep -qF "Müller 25°C" || fail "UTF-8 text: $(tmux_row 4)"
+tmux_text_at 25 71 10 | grep -qx "bottom-end" || fail "last row: $(tmux_row 25)"
+# Colours: yellow on blue, bright white on red, bright green.
+tmux_row_colours 2 | grep -qE $'\e\\[[0-9;]*(93|33;1|1;33)[;m]' || fail "yellow missing: $(tmux_row_colours 2 | cat -v)"
+tmux_row_colours 2 | grep -qE $'\e\\[[0-9;]*44[;m]' || fail "blue background missing: $(tmux_row_colours 2 | cat -v)"
+tmux_row_colours 3 | grep -qE $'\e\\[[0-9;]*41[;m]' || fail "red background missing: $(tmux_row_colours 3 | cat -v)"
+tmux_row_colours 3 | grep -qE $'\e\\[[0-9;]*92[;m]' || fail "bright green missing: $(tmux_row_colours 3 | cat -v)"
+
+# Key name in tmux, BIOS code the probe must see.
+while read -r name code; do
+    tmux_keys "$name"
+    wait_for_row 6 "last key: $code" || fail "key $name should give $code"
+done <<'KEYS'
+F2 3C00
+F7 4100
+F8 4200
+F10 4400
+PageUp 4900
+PageDown 5100
+Up 4800
+Down 5000
+Left 4B00
+Right 4D00
+Home 4700
+End 4F00
+Enter 1C0D
+Escape 011B
+BSpace 0E08
+C-c 2E03
+a 1E61
+Y 1559
+KEYS
+tmux_type "é"
+wait_for_row 6 "last key: 0082" || fail "é should give 0082"
+
+# Resizing: too small a window asks for more room, the picture comes back.
+tmux_resize 70 20
+wait_for_text "Please make this window at least 80 x 25 (now 70 x 20)" || fail "no message in a small window"
+tmux_resize 80 25
+wait_for_text "probe ready" || fail "picture not back after enlarging"
+tmux_row 2 | grep -qF "░▒▓" || fail "glyphs not redrawn after enlarging"
+
+# A command through /bin/sh: the terminal is handed over and taken back.
+tmux_keys c
+wait_for_row 7 "command status: 5" || fail "command status"
+[ "$(cat "$TMUX_DIR/child" 2>/dev/null)" = ran ] || fail "the command did not run"
+tmux_row 2 | grep -qF "░▒▓" || fail "screen not redrawn after the command"
+
+tmux_keys q
+wait_for_exit || fail "probe did not end on q"
+[ "$TMUX_EXIT" = 3 ] || fail "exit code $TMUX_EXIT, expected 3"
+tmux_check_terminal_usable || fail "terminal not restored after a normal end"
+
+# --- error exits print their message after the terminal is given back ---
+tmux_run "$probe 2> $TMUX_DIR/err"
+wait_for_text "probe ready" || fail "probe did not start (x)"
+tmux_keys x
+wait_for_exit || fail "probe did not end on x"
+[ "$TMUX_EXIT" = 4 ] || fail "exit code $TMUX_EXIT, expected 4"
+grep -qx "probe: ended on request" "$TMUX_DIR/err" || fail "message: $(cat "$TMUX_DIR/err")"
+tmux_check_terminal_usable || fail "terminal not restored after ProgramExit"
+
+tmux_run "$probe"
+wait_for_text "probe ready" || fail "probe did not start (e)"
+tmux_keys e
+wait_for_exit || fail "probe did not end on e"
+[ "$TMUX_EXIT" = 70 ] || fail "exit code $TMUX_EXIT, expected 70"
+wait_for_text "internal error: requested failure" || fail "internal error message not shown"
+tmux_check_terminal_usable || fail "terminal not restored after an internal error"
+
+# --- signals ---
+for sig in TERM HUP INT; do
+    tmux_run "$probe"
+    wait_for_text "probe ready" || fail "probe did not start ($sig)"
+    pid=$(tmux_program_pid)
+    [ -n "$pid" ] || fail "no probe process"
+    kill -s "$sig" "$pid"
+    wait_for_exit || fail "probe did not die on SIG$sig"
+    expected=$((128 + $(kill -l "$sig")))
+    [ "$TMUX_EXIT" = "$expected" ] || fail "SIG$sig: exit code $TMUX_EXIT, expected $expected"
+    tmux_check_terminal_usable || fail "terminal not restored after SIG$sig"
+done
+
+# --- no terminal: a clear message, no broken screen ---
+out=$("$probe" < /dev/null 2>&1 > /dev/null)
+rc=$?
+[ "$rc" = 1 ] || fail "without a terminal: exit code $rc"
+echo "$out" | grep -q "needs a terminal" || fail "without a terminal: $out"
+
+echo "PASS"

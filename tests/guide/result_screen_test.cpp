@@ -1,0 +1,70 @@
+// The result screen with the worked example's evaluation.
+#include <gtest/gtest.h>
+
+#include "design/result_screen.h"
+#include "result_fixture.h"
+
+namespace {
+
+using namespace result_test;
+
+TEST(ResultScreen, WorkedExampleFigures) {
+    Example f("Esc", true);
+    EXPECT_EQ(guide::show_results(f.g), pc::key::Esc);
+    const pc::Screen& s = f.p.screens_at_keys.at(0);
+    EXPECT_TRUE(shell_test::frame_at(s, 5, 10, 20, 71));
+    EXPECT_EQ(cells(s, 5, 34, 14), " Result Value ");
+    // The window's interior starts at row 6, column 11.
+    const std::string line4 = cp(196) + cp(196) + cp(196) + cp(196);
+    struct Figure { int row; int col; std::string text; };
+    for (const Figure& c : {Figure{7, 17, "Low temperature threshold"},
+                            Figure{7, 49, line4 + "   10" + cp(248) + "C"},
+                            Figure{8, 49, line4 + "   49" + cp(248) + "C"},
+                            Figure{9, 49, line4 + "   50" + cp(248) + "C"},
+                            Figure{10, 17, "Minimum dT/dt rate at 30.0" + cp(248) + "C"},
+                            Figure{10, 49, line4 + "   0.75" + cp(248) + "C/minute"},
+                            Figure{11, 49, line4 + "   0.99" + cp(248) + "C/minute"},
+                            Figure{12, 49, line4 + "   1.35 Volts"},
+                            Figure{18, 61, "562000" + cp(234)},
+                            Figure{19, 61, "187000" + cp(234)},
+                            Figure{18, 24, "the battery   " + cp(27)},
+                            Figure{19, 24, "the bat input " + cp(27)}}) {
+        const int n = static_cast<int>(pc::decode_utf8(c.text).size());
+        EXPECT_EQ(cells(s, c.row, c.col, n), c.text) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(s.at(7, 57).attr, 48);  // the value
+    EXPECT_EQ(s.at(7, 58).attr, 49);  // its unit
+    EXPECT_EQ(s.at(6, 11).attr, 63);  // "RT2"
+    EXPECT_EQ(s.at(5, 10).attr, 62);  // border
+    EXPECT_EQ(cells(s, 24, 0, 53), cp(179) + "ESC quit" + cp(179) + "F2 save result" + cp(179) +
+                                       "Enter return to last screen" + cp(179));
+    // The window is closed when the screen returns.
+    EXPECT_FALSE(shows(f.screen(), "Result Value"));
+}
+
+TEST(ResultScreen, OnlyEscF2AndEnterEndIt) {
+    struct Case { const char* keys; std::uint16_t key; };
+    for (const Case& c : {Case{"F10 PgUp a Up Tab Left Esc", pc::key::Esc}, Case{"PgDn Backspace 2 F2", pc::key::F2},
+                          Case{"F1 Del Enter", pc::key::Enter}}) {
+        Example f(c.keys, true);
+        EXPECT_EQ(guide::show_results(f.g), c.key) << c.keys;
+        EXPECT_EQ(f.p.keys_left(), 0u) << c.keys;
+    }
+}
+
+TEST(ResultScreen, WindowsThatCannotBeCreatedEndTheGuide) {
+    for (bool buffer : {true, false}) {
+        Example f("Esc", true);
+        if (buffer) f.fail_next_buffer();
+        else f.fail_next_window();
+        try {
+            guide::show_results(f.g);
+            ADD_FAILURE() << "no exit";
+        } catch (const pc::ProgramExit& e) {
+            EXPECT_EQ(e.code, 1);
+            EXPECT_EQ(e.message, buffer ? "Error -- unable to open result menu\n" : "Error -- unable to open result sed\n");
+        }
+    }
+}
+
+}  // namespace

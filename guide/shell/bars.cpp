@@ -1,0 +1,118 @@
+// The background window and the title and key-help bars in its first and
+// last lines.
+#include "shell/bars.h"
+
+#include <string>
+
+#include "pc/platform.h"
+
+namespace guide {
+
+namespace {
+
+std::string glyphs(std::initializer_list<int> codes) {
+    std::string out;
+    for (int c : codes) pc::append_utf8(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+int text_length(const std::string& utf8) { return static_cast<int>(pc::decode_utf8(utf8).size()); }
+
+}  // namespace
+
+BarTable default_bar_table() {
+    const std::string all_arrows = glyphs({24, 26, 25, 27});
+    const std::string up_down = glyphs({24, 25});
+    return BarTable{{
+        {"Corvex Configuration Guide", 113, " ", 113},
+        {"Thermistor Configuration Guide", 113, " ", 113},
+        {"Thermistor Coeffecient Calculation", 113, " ", 113},
+        {"Thermistor Selected: ", 113, "", 113},
+        {"ESC", 63, "quit", 48},
+        {"Any other key", 63, "continue", 48},
+        {all_arrows, 63, "move", 48},
+        {"Enter", 63, "choose", 48},
+        {"ESC", 63, "quit", 48},
+        {"PgUp PgDn", 63, "fast move", 48},
+        {up_down, 63, "move", 48},
+        {"Enter", 63, "select", 48},
+        {"ESC", 63, "quit", 48},
+        {"F2", 63, "save result", 48},
+        {"Enter", 63, "return to last screen", 48},
+        {"ESC", 63, "quit", 48},
+        {"PgUp", 63, "last screen", 48},
+        {"Any other key", 63, "continue", 48},
+        {"ESC", 63, "quit", 48},
+        {"PgUp", 63, "last screen", 48},
+        {up_down, 63, "move", 48},
+        {"Enter", 63, "select", 48},
+        {"ESC", 63, "quit", 48},
+        {"PgUp", 63, "last screen", 48},
+        {up_down, 63, "move", 48},
+        {"F10", 63, "add thermistor", 48},
+        {"Enter", 63, "select", 48},
+        {"ESC", 63, "quit", 48},
+        {"PgUp", 63, "last screen", 48},
+        {up_down, 63, "move up/down", 48},
+        {"Enter", 63, "accept one", 48},
+        {"F10", 63, "accept all", 48},
+        {"", 23, "", 23},
+    }};
+}
+
+void open_background(Guide& g) {
+    kit::TextBuffer* b = kit::create_buffer(g.kit);
+    if (!b) {
+        kit::close_display(g.kit);
+        throw pc::ProgramExit{1, "Error -- unable to open backgroud menu\n", false};
+    }
+    // The text reaches the last row, where the key-help bar goes.
+    kit::menu_Printf(b, "@p[%d,0]", screen_rows(g) - 1);
+    kit::finish_buffer(b);
+    kit::Window* w = kit::open_window(g.kit, b);
+    if (!w) {
+        kit::discard_buffer(g.kit, b);
+        throw pc::ProgramExit{1, "Error -- unable to open backgroud sed\n", false};
+    }
+    kit::set_shadowed_attr(*w, 8);
+    kit::set_height(*w, screen_rows(g));
+    kit::set_width(*w, screen_cols(g));
+    kit::set_colours(*w, 23, 23, 31);
+    kit::paint(*w);
+    kit::run(*w);
+    g.background = w;
+}
+
+void draw_bar(Guide& g, int first, int count, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+    if (!g.background || first < 0 || count <= 0 || first + count > kBarEntries) return;
+    kit::TextBuffer* b = g.background->buffer.get();
+    const int row = bottom ? screen_rows(g) - 1 : 0;
+    const int sep_attr = (bar_attr & 0xF0) | 0x0B;
+
+    kit::menu_Printf(b, "@p[%d,0]@a[%d]", row, bar_attr);
+    kit::menu_Printf(b, "@[%d,%c]", screen_cols(g), ' ');
+
+    int column = 0;
+    if (centred) {
+        int total = 0;
+        for (int e = first; e < first + count; ++e)
+            total += text_length(g.bars[e].key) + text_length(g.bars[e].description) + 3;
+        column = (screen_cols(g) - total) / 2;
+        if (column < 0) column = 0;  // a run wider than the screen starts at the left
+    }
+    kit::menu_Printf(b, "@p[%d,%d]", row, column);
+
+    for (int e = first; e < first + count; ++e) {
+        const BarEntry& entry = g.bars[e];
+        if (separators) kit::menu_Printf(b, "@a[%d]%c@a[%d]", sep_attr, 179, bar_attr);
+        kit::menu_Printf(b, "@a[%d]%s ", entry.key_attr, entry.key.c_str());
+        kit::menu_Printf(b, "@a[%d]%s", entry.description_attr, entry.description.c_str());
+    }
+    if (separators) kit::menu_Printf(b, "@a[%d]%c", sep_attr, 179);
+
+    // Later text in the background must not take the bar's colour.
+    kit::menu_Printf(b, "@a[%d]", kit::get_colours(*g.background).field);
+    kit::repaint(g.kit);
+}
+
+}  // namespace guide

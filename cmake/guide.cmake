@@ -9,7 +9,8 @@ if(guide_screen_sources)
   target_link_libraries(guide_screens PUBLIC kit tempnet_core pc)
 endif()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/guide/main.cpp)
+# The terminal platform comes with pc; until it is there, no executable.
+if(EXISTS ${CMAKE_SOURCE_DIR}/guide/main.cpp AND EXISTS ${CMAKE_SOURCE_DIR}/pc/terminal_platform.h)
   add_executable(tempnet ${CMAKE_SOURCE_DIR}/guide/main.cpp)
   target_link_libraries(tempnet PRIVATE guide_screens)
   # The command line (tempnet with arguments) lives in its own library.

@@ -1,0 +1,53 @@
+#include "shell/shell.h"
+
+#include "shell/bars.h"
+#include "shell/boxes.h"
+#include "shell/design_sequence.h"
+#include "shell/fixed_screens.h"
+#include "shell/states.h"
+
+namespace guide {
+
+namespace {
+
+State ask_quit(Guide& g, State on_continue) { return confirm_quit(g) ? State::quit : on_continue; }
+
+State next_state(Guide& g, State s) {
+    switch (s) {
+    case State::welcome:
+        return show_welcome(g) == pc::key::Esc ? ask_quit(g, State::welcome) : State::introduction;
+    case State::introduction: {
+        const std::uint16_t key = show_introduction(g);
+        if (key == pc::key::Esc) return ask_quit(g, State::introduction);
+        if (key == pc::key::PgUp) return State::welcome;
+        return State::list;
+    }
+    default:
+        return run_design_state(g, s);
+    }
+}
+
+}  // namespace
+
+int quit_guide(Guide& g, int first, int count) {
+    draw_title_bar(g, first, count);
+    draw_blank_key_bar(g);
+    show_farewell(g);
+    if (g.background) {
+        kit::close_window(*g.background);
+        g.background = nullptr;
+    }
+    kit::close_display(g.kit);
+    return 0;
+}
+
+int run_guide(pc::Platform& p) {
+    // The kit initialises the display and reads its size.
+    Guide g(p);
+    open_background(g);
+    State s = State::welcome;
+    while (s != State::quit) s = next_state(g, s);
+    return quit_guide(g, 0, 1);
+}
+
+}  // namespace guide

@@ -19,6 +19,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/guide/main.cpp AND EXISTS ${CMAKE_SOURCE_DIR}/pc/t
     target_compile_definitions(tempnet PRIVATE TEMPNET_WITH_CLI=1)
   endif()
   install(TARGETS tempnet RUNTIME DESTINATION bin)
+
+  # tempnet's first screens in tmux at 80x25.
+  add_test(NAME guide.e2e_shell
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_shell.sh $<TARGET_FILE:tempnet>)
+  set_tests_properties(guide.e2e_shell PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
 
 # Screen-flow tests of the guide (headless, scripted keys).

@@ -1,0 +1,19 @@
+#pragma once
+// tempnet with arguments: list, fit and design without screens.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tempnet_cli {
+
+// Exit statuses of the command line.
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_file = 1;   // the library or an output file failed
+inline constexpr int exit_usage = 2;  // bad arguments or input the design refuses
+
+// argv as main receives it; prints to standard output and standard error.
+int run_cli(int argc, char** argv);
+// The same with the arguments after the program name and streams of one's own.
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tempnet_cli

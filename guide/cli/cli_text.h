@@ -1,0 +1,27 @@
+#pragma once
+// Argument numbers and output files of the command line.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tempnet_cli {
+
+// The whole text as one finite number, '.' decimals whatever the locale;
+// blanks or anything after the number make it no number.
+std::optional<double> parse_number(std::string_view text);
+// A row number of the library: a whole number from 1.
+std::optional<int> parse_row(std::string_view text);
+
+// Shortest text that reads back as exactly x (finite x only).
+std::string exact_number(double x);
+
+struct FileWrite {
+    bool ok = false;
+    std::string message;  // for standard error when !ok
+};
+
+// Writes text to path. A regular file is replaced only once the new text is
+// complete, so a full disk leaves the old file as it was.
+FileWrite write_text_file(const std::string& path, std::string_view text);
+
+}  // namespace tempnet_cli

@@ -1,0 +1,16 @@
+#pragma once
+// The design as JSON and the TS voltage table as CSV.
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+
+namespace tempnet_cli {
+
+// A JSON string literal: quotes, escapes, and U+FFFD for bytes that are not UTF-8.
+std::string json_string(std::string_view text);
+
+std::string design_json(const DesignRun& run);
+std::string vts_csv(const tempnet::DesignRecord& d);
+
+}  // namespace tempnet_cli

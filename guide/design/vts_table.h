@@ -1,0 +1,19 @@
+#pragma once
+// The TS voltage table of the report, as rows of numbers.
+#include <vector>
+
+#include "design_record.h"
+
+namespace tempnet {
+
+struct VtsRow {
+    double t = 0;             // degrees C
+    double charging = 0;      // TS voltage while charging, V
+    double not_charging = 0;  // TS voltage while not charging, V
+};
+
+// From vts_t_from in steps of one degree while below vts_t_to + 1, computed
+// exactly as the report's table.
+std::vector<VtsRow> vts_table(const DesignRecord& d);
+
+}  // namespace tempnet

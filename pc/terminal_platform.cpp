@@ -208,7 +208,9 @@ TerminalPlatform::TerminalPlatform() {
     if (tcgetattr(STDIN_FILENO, &rescue.saved) != 0)
         throw ProgramExit{1, std::string(program_name()) + ": cannot read the terminal settings\n", true};
 
-    std::setlocale(LC_ALL, "");
+    // Only the character set: numbers keep the C format ("%lg" with a point)
+    // whatever the user's locale.
+    std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 

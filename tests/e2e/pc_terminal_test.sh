@@ -46,11 +46,28 @@ KEYS
 tmux_type "é"
 wait_for_row 6 "last key: 0082" || fail "é should give 0082"
 
+# Polling reads: an ordinary key, and a lone Esc once its delay is over.
+for pair in "b 3062" "Escape 011B" "F10 4400"; do
+    set -- $pair
+    tmux_keys w
+    wait_for_row 8 "polling" || fail "probe not polling"
+    tmux_keys "$1"
+    wait_for_row 8 "polled key: $2" || fail "polled $1 should give $2"
+done
+
+# Paced drawing ends with the whole block shown.
+tmux_keys g
+wait_for_row 9 "grown" || fail "paced drawing did not finish"
+[ "$(tmux_text_at 20 21 40)" = "$(printf '▒%.0s' {1..40})" ] || fail "paced block: $(tmux_row 20)"
+
 # Resizing: too small a window asks for more room, the picture comes back.
 tmux_resize 70 20
 wait_for_text "Please make this window at least 80 x 25 (now 70 x 20)" || fail "no message in a small window"
-tmux_resize 80 25
+tmux_resize 100 31
 wait_for_text "probe ready" || fail "picture not back after enlarging"
+[ "$(tmux_text_at 4 11 11)" = "probe ready" ] || fail "not centred in 100 x 31: $(tmux_row 4)"
+tmux_resize 80 25
+wait_for_row 1 "probe ready" || fail "picture not back at 80 x 25"
 tmux_row 2 | grep -qF "░▒▓" || fail "glyphs not redrawn after enlarging"
 
 # A command through /bin/sh: the terminal is handed over and taken back.
@@ -63,6 +80,21 @@ tmux_keys q
 wait_for_exit || fail "probe did not end on q"
 [ "$TMUX_EXIT" = 3 ] || fail "exit code $TMUX_EXIT, expected 3"
 tmux_check_terminal_usable || fail "terminal not restored after a normal end"
+
+# --- 8-colour terminal (bright via bold), monochrome with NO_COLOR ---
+tmux_run "TERM=screen $probe"
+wait_for_text "probe ready" || fail "probe did not start (screen)"
+tmux_row_colours 3 | grep -qE $'\e\\[1m\e\\[32mbright green' || fail "8 colours: $(tmux_row_colours 3 | cat -v)"
+tmux_keys q
+wait_for_exit || fail "probe did not end (screen)"
+
+tmux_run "NO_COLOR=1 $probe"
+wait_for_text "probe ready" || fail "probe did not start (NO_COLOR)"
+! tmux_capture_colours | grep -qE $'\e\\[[0-9;]*(3[0-7]|4[0-7]|9[0-7])m' || fail "colours despite NO_COLOR"
+tmux_row_colours 25 | grep -qF $'\e[7mbottom-end' || fail "no reverse for grey background: $(tmux_row_colours 25 | cat -v)"
+tmux_keys q
+wait_for_exit || fail "probe did not end (NO_COLOR)"
+tmux_check_terminal_usable || fail "terminal not restored (NO_COLOR)"
 
 # --- error exits print their message after the terminal is given back ---
 tmux_run "$probe 2> $TMUX_DIR/err"

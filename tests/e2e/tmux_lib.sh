@@ -13,6 +13,9 @@
 # Rows and columns given to these helpers count from 1, as on the PC screen.
 # Failures print the pane and return 1; `fail` ends the script.
 
+# Text is UTF-8 here as in the pane: character positions, not bytes.
+export LC_ALL=C.UTF-8
+
 TMUX_COLS=80
 TMUX_ROWS=25
 TMUX_TIMEOUT=${TMUX_TIMEOUT:-10}   # seconds a wait may take by default
@@ -150,7 +153,11 @@ tmux_row() { tmux_capture | sed -n "${1}p"; }
 tmux_row_colours() { tmux_capture_colours | sed -n "${1}p"; }
 
 # tmux_text_at ROW COL LENGTH : the characters at a place (from 1)
-tmux_text_at() { tmux_row "$1" | cut -c "$2-$(($2 + $3 - 1))"; }
+tmux_text_at() {
+    local line
+    line=$(tmux_row "$1")
+    printf '%s\n' "${line:$(($2 - 1)):$3}"
+}
 
 # wait_for_text TEXT [timeout] : polls until the pane shows TEXT (fixed string)
 wait_for_text() { _wait_for -F "$1" "${2:-$TMUX_TIMEOUT}" present; }

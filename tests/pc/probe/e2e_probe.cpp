@@ -2,6 +2,8 @@
 // CP437 glyphs and colours, echoes the BIOS code of each key, and ends on q.
 //   q  exit code 3          c  runs argv[1] through the shell, shows its status
 //   x  ProgramExit (4, message on stderr)    e  internal error (exit 70)
+//   w  polls (key_waiting, poll_key) for the next key and shows it
+//   g  fills a block cell by cell, paced as the launcher's windows grow
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -51,6 +53,23 @@ int probe(pc::Platform& p, const std::string& command) {
             put_ascii(s, 6, 0, buf, 0x07);
             break;
         }
+        case 'w': {
+            put_ascii(s, 7, 0, "polling", 0x07);
+            while (!p.key_waiting()) {
+            }
+            const auto polled = p.poll_key();
+            std::snprintf(buf, sizeof buf, "polled key: %04X", polled ? *polled : 0xFFFF);
+            put_ascii(s, 7, 0, buf, 0x07);
+            break;
+        }
+        case 'g':
+            for (int r = 10; r < 20; ++r)
+                for (int c = 20; c < 60; ++c) {
+                    s.at(r, c) = pc::Cell{pc::cp437_to_unicode(177), 0x1F};
+                    p.pace_us(64);
+                }
+            put_ascii(s, 8, 0, "grown", 0x07);
+            break;
         default: break;
         }
     }

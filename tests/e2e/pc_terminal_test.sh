@@ -132,4 +132,11 @@ rc=$?
 [ "$rc" = 1 ] || fail "without a terminal: exit code $rc"
 echo "$out" | grep -q "needs a terminal" || fail "without a terminal: $out"
 
+# --- an unknown terminal type: a clear message, the terminal untouched ---
+tmux_run "TERM=no-such-terminal $probe"
+wait_for_exit || fail "probe did not end with an unknown TERM"
+[ "$TMUX_EXIT" = 1 ] || fail "unknown TERM: exit code $TMUX_EXIT"
+wait_for_text "cannot use this terminal (TERM=no-such-terminal)" || fail "unknown TERM: no message"
+tmux_check_terminal_usable || fail "terminal not usable after an unknown TERM"
+
 echo "PASS"

@@ -59,6 +59,19 @@ const NumberOption number_options[] = {
     {"--rt2", "RT2 to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2},
 };
 
+// The first word that is neither an option nor the library's name.
+std::string first_command(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--library") {
+            ++i;
+            continue;
+        }
+        if (args[i].rfind("--library=", 0) == 0) continue;
+        return args[i].rfind('-', 0) == 0 ? "" : args[i];
+    }
+    return "";
+}
+
 std::string failed_command(const CLI::App& app) {
     for (const CLI::App* sub : app.get_subcommands({}))
         if (sub->parsed()) return sub->get_name();
@@ -117,6 +130,10 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << "Run \"tempnet " << (command.empty() ? "" : command + " ") << "--help\" for more information.\n";
         return exit_usage;
     };
+
+    const std::string command = first_command(args);
+    if (!command.empty() && !usage_lines.count(command))
+        return usage_error("", "unknown command \"" + command + "\"; the commands are list, fit and design");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -35,3 +35,16 @@ if(guide_flow_test_sources)
       TEMPNET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(guide_flow_tests PROPERTIES LABELS flow)
 endif()
+
+# Report saving end to end: a second save under the same name asks first.
+if(TARGET tempnet)
+  add_test(NAME guide.e2e_overwrite
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_overwrite.sh $<TARGET_FILE:tempnet>
+              ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
+  set_tests_properties(guide.e2e_overwrite PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()
+
+# Start-up benchmark driver (bench/startup/run.sh; not a test).
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
+  add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
+endif()

@@ -156,6 +156,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     design.library = library;
     if (row_opt->count() == 0 && part_opt->count() == 0)
         return usage_error("design", "choose a thermistor with --thermistor N or --part TEXT");
+    if (design_cmd->count("--report") && design.output_file.empty())
+        return usage_error("design", "--report needs a file name");
     if (row_opt->count()) design.thermistor = *parse_row(row_text);
     if (part_opt->count()) design.part = part_text;
     for (const NumberOption& n : number_options)

@@ -403,6 +403,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"frobnicate"}, 2, "frobnicate"},
         {{}, 2, "A subcommand is required"},
         {{"design", "--thermistor", "1", "--ltf", "11", "--report", report}, 2, "(LTF)"},
+        {{"design", "--thermistor", "1", "--report", ""}, 2, "--report needs a file name"},
         {{"design", "--thermistor", "1", "--report", (dir / "no/such/folder/r.txt").string()}, 1, "cannot write"},
     };
     for (const Case& c : cases) {

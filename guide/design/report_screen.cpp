@@ -121,8 +121,10 @@ std::string choose_file(Guide& g, std::string& name) {
     kit::set_width(*title, kit::get_width(*list) + 6);
     kit::center_window(*title);
     kit::set_shadow(*title, true);
+    // The list's last row is the title window's last inner row: one row
+    // lower would cover the frame's bottom line.
     const kit::Pos inner = kit::get_position(*title);
-    kit::set_position(*list, inner.row + 3, inner.col + 1);
+    kit::set_position(*list, inner.row + 2, inner.col + 1);
 
     wait_seconds(g, 1.0);
     wait_box_close(g);

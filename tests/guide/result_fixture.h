@@ -26,8 +26,8 @@ using shell_test::shows;
 // design_network as the sequence runs them.
 inline void worked_example(tempnet::DesignRecord& d) {
     d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Classic";
-    d.part_name = "10K3A";
+    d.maker_name = "Generic";
+    d.part_name = "10K3 classic 10k";
     tempnet::load_parameter_defaults(d);
     d.tcov = tempnet::find_tcov(d).tcov;
     tempnet::design_network(d);

@@ -5,6 +5,8 @@
 set -u
 tempnet=${1:?usage: e2e_overwrite.sh path/to/tempnet path/to/coeffcnt.dat}
 library=${2:?usage: e2e_overwrite.sh path/to/tempnet path/to/coeffcnt.dat}
+tempnet=$(realpath "$tempnet")
+library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
 expected="$here/../data/worked_example_report.txt"
 . "$here/../e2e/tmux_lib.sh"

@@ -1,17 +1,6 @@
 # tempnet with arguments: list, fit and design over the design core.
 find_package(CLI11 CONFIG REQUIRED)
 
-# The TS table rows live in the core; core.cmake is read after this file, so
-# the source joins tempnet_core once every piece has been read.
-function(tempnet_cli_add_core_sources)
-  get_target_property(core_sources tempnet_core SOURCES)
-  set(vts_table ${CMAKE_SOURCE_DIR}/guide/design/vts_table.cpp)
-  if(NOT vts_table IN_LIST core_sources)
-    target_sources(tempnet_core PRIVATE ${vts_table})
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tempnet_cli_add_core_sources)
-
 file(GLOB tempnet_cli_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/guide/cli/*.cpp)
 add_library(tempnet_cli STATIC ${tempnet_cli_sources})
 target_include_directories(tempnet_cli PUBLIC ${CMAKE_SOURCE_DIR}/guide ${CMAKE_SOURCE_DIR})

@@ -10,8 +10,12 @@ add_library(tempnet_core STATIC
     ${TEMPNET_ROOT}/guide/design/parameter_check.cpp
     ${TEMPNET_ROOT}/guide/design/network.cpp
     ${TEMPNET_ROOT}/guide/design/evaluation.cpp
-    ${TEMPNET_ROOT}/guide/design/report.cpp)
+    ${TEMPNET_ROOT}/guide/design/report.cpp
+    ${TEMPNET_ROOT}/guide/design/vts_table.cpp)
 target_include_directories(tempnet_core PUBLIC ${TEMPNET_ROOT}/guide ${TEMPNET_ROOT})
+# The fit reads large data files with one thread per core.
+find_package(Threads REQUIRED)
+target_link_libraries(tempnet_core PUBLIC Threads::Threads)
 target_compile_features(tempnet_core PUBLIC cxx_std_20)
 # No fused multiply-add: the order of operations decides the last digits.
 target_compile_options(tempnet_core PRIVATE -Wall -Wextra -Wshadow -ffp-contract=off)

@@ -1,11 +1,193 @@
-// Until the design sequence is in place, leaving the introduction forward
-// asks whether to quit.
+// The design sequence: from the thermistor list through the parameters, the
+// calculation, the resistor screen with its RT form, to the results.
 #include "shell/design_sequence.h"
 
+#include <string>
+
+#include "design/evaluation.h"
+#include "design/network.h"
+#include "design/parameter_check.h"
+#include "design/parameter_screen.h"
+#include "design/report_screen.h"
+#include "design/resistor_screen.h"
+#include "design/result_screen.h"
+#include "pc/platform.h"
 #include "shell/boxes.h"
+#include "thermistor/list_screen.h"
+#include "thermistor/new_thermistor_screen.h"
 
 namespace guide {
 
-State run_design_state(Guide& g, State) { return confirm_quit(g) ? State::quit : State::introduction; }
+namespace {
+
+// The title bar's description has room for 39 characters.
+constexpr std::size_t kDescriptionMax = 39;
+constexpr int kSelectedEntry = 3;
+
+std::string first_characters(const std::string& utf8, std::size_t n) {
+    const std::u32string text = pc::decode_utf8(utf8);
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < n; ++i) pc::append_utf8(out, text[i]);
+    return out;
+}
+
+void warn(Guide& g, const std::string& text) {
+    g.message_buffer = text;
+    bell(g);
+    warning_box(g, g.message_buffer, 52, 52);
+}
+
+// Row k of the list into the design record, with the parameter defaults.
+void choose_row(Guide& g, int k) {
+    const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
+    g.record.C = e.C;
+    const std::string line = "\u2500\u2500";  // two of code page 437's 196
+    g.bars[kSelectedEntry].description = first_characters(e.maker_name + line + e.part_name, kDescriptionMax);
+    g.record.maker_name = e.maker_name;
+    g.record.part_name = e.part_name;
+    tempnet::load_parameter_defaults(g.record);
+}
+
+State list_state(Guide& g) {
+    const int code = choose_thermistor(g);
+    if (code == 0) return confirm_quit(g) ? State::quit : State::list;
+    if (code == pc::key::F10) return State::new_thermistor;
+    if (code == pc::key::PgUp) return State::introduction;
+    if (code < 1 || code > static_cast<int>(g.library.size())) return State::list;
+    choose_row(g, code);
+    return State::parameters;
+}
+
+State new_thermistor_state(Guide& g) {
+    kit::Window* form = open_new_thermistor_form(g);
+    State next = State::list;
+    for (;;) {
+        const int code = run_new_thermistor_form(g, *form);
+        if (code == 0) {
+            // Continue leads to the list, not back to the form.
+            if (confirm_quit(g)) next = State::quit;
+            break;
+        }
+        if (code == pc::key::PgUp) break;
+        // A data file that could not be opened: the user corrects the name.
+        if (accept_new_thermistor(g, *form)) break;
+    }
+    kit::close_window(*form);
+    return next;
+}
+
+State parameters_state(Guide& g) {
+    kit::Window* form = open_parameter_form(g);
+    for (;;) {
+        const int code = run_parameter_form(g, *form);
+        if (code == 0) {
+            if (!confirm_quit(g)) continue;
+            kit::close_window(*form);
+            return State::quit;
+        }
+        if (code == pc::key::PgUp) {
+            kit::close_window(*form);
+            return State::list;
+        }
+        const tempnet::TcovSearch search = tempnet::find_tcov(g.record);
+        if (search.warning) warn(g, search.message);
+        g.record.tcov = search.tcov;
+        const tempnet::ParameterCheck check = tempnet::check_parameters(g.record);
+        if (check.passed) {
+            kit::close_window(*form);
+            return State::calculation;
+        }
+        warn(g, check.message);
+    }
+}
+
+State calculation_state(Guide& g) {
+    g.saved_parameters = tempnet::saved_parameters(g.record);
+    g.message_buffer = "  Calclating resistor value, please wait ...";
+    wait_box_open(g, 62, 48);
+    tempnet::design_network(g.record);
+    wait_seconds(g, 1.0);
+    wait_box_close(g);
+    return State::resistors;
+}
+
+// RESISTORS and RT_FORM together: the resistor window stays open under the
+// RT form for as long as the form runs.
+State resistors_state(Guide& g) {
+    kit::Window* resistors = nullptr;
+    const std::uint16_t key = show_resistors(g, resistors);
+    if (key == pc::key::Esc && confirm_quit(g)) {
+        kit::close_window(*resistors);
+        return State::quit;
+    }
+    const int frame_row = kit::get_position(*resistors).row + kit::get_height(*resistors) + 3;
+    kit::Window* form = open_rt_form(g, frame_row);
+    for (;;) {
+        const int code = run_rt_form(g, *form);
+        if (code == 0) {
+            if (!confirm_quit(g)) continue;
+            kit::close_window(*form);
+            kit::close_window(*resistors);
+            return State::quit;
+        }
+        kit::close_window(*form);
+        kit::close_window(*resistors);
+        if (code == pc::key::PgUp) {
+            tempnet::restore_parameters(g.record, g.saved_parameters);
+            return State::parameters;
+        }
+        tempnet::evaluate_network(g.record);
+        g.unsaved_results = 1;
+        return State::results;
+    }
+}
+
+void save(Guide& g) {
+    if (write_report(g) == 1) g.unsaved_results = 0;
+}
+
+State results_state(Guide& g) {
+    for (;;) {
+        const std::uint16_t key = show_results(g);
+        if (key == pc::key::Enter) return State::resistors;
+        if (key == pc::key::F2) {
+            save(g);
+        } else if (key == pc::key::Esc) {
+            if (g.unsaved_results == 0) {
+                if (confirm_quit(g)) return State::quit;
+                continue;
+            }
+            const int answer = confirm_quit_unsaved(g);
+            if (answer == 3) return State::quit;
+            // Save and Quit saves and stays: the user leaves with Esc and Quit.
+            if (answer == 2) save(g);
+        }
+    }
+}
+
+}  // namespace
+
+State run_design_state(Guide& g, State s) {
+    switch (s) {
+    case State::list:
+        return list_state(g);
+    case State::new_thermistor:
+        return new_thermistor_state(g);
+    case State::parameters:
+        return parameters_state(g);
+    case State::calculation:
+        return calculation_state(g);
+    case State::resistors:
+    case State::rt_form:
+        return resistors_state(g);
+    case State::results:
+        return results_state(g);
+    case State::welcome:
+    case State::introduction:
+    case State::quit:
+        break;
+    }
+    return s;
+}
 
 }  // namespace guide

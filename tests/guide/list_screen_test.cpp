@@ -1,0 +1,137 @@
+// The thermistor list: its windows, rows, scrolling, keys and library errors.
+#include "thermistor/list_screen.h"
+
+#include "sequence_fixture.h"
+#include "shell/bars.h"
+
+using namespace seq_test;
+
+namespace {
+
+class ListScreen : public GuideFolder {
+protected:
+    // Runs the list alone over the background; the screen at its first key
+    // is kept in `shown`.
+    int choose(const std::string& keys) {
+        p = std::make_unique<pc::ScriptedPlatform>(keys);
+        g = std::make_unique<guide::Guide>(*p);
+        guide::open_background(*g);
+        const int code = guide::choose_thermistor(*g);
+        if (!p->screens_at_keys.empty()) shown = p->screens_at_keys.front();
+        return code;
+    }
+    std::unique_ptr<pc::ScriptedPlatform> p;
+    std::unique_ptr<guide::Guide> g;
+    pc::Screen shown;
+};
+
+// The title window's frame: 6 rows inside, 42 columns, centred; the list
+// 3 rows below and 1 column right of the title's interior.
+constexpr int kTop = 9, kLeft = 19, kBottom = 16, kRight = 62, kListRow = 13, kListCol = 21;
+
+TEST_F(ListScreen, TitleWindowAndRowsAsShown) {
+    EXPECT_EQ(choose("Esc"), 0);
+    EXPECT_EQ(cells(shown, kTop, kLeft, 1), glyph(218));
+    EXPECT_EQ(cells(shown, kTop, kRight, 1), glyph(191));
+    EXPECT_EQ(cells(shown, kBottom, kLeft, 1), glyph(192));
+    EXPECT_EQ(cells(shown, kBottom, kRight, 1), glyph(217));
+    EXPECT_EQ(cells(shown, kTop, 29, 23), " Available Thermistors ");
+    EXPECT_EQ(cells(shown, 10, 20, 24), "Manufacturer   Part Name");
+    EXPECT_EQ(shown.at(10, 20).attr, 63);
+    EXPECT_EQ(shown.at(kTop, kLeft).attr, 62);
+    // The title window's shadow.
+    EXPECT_EQ(shown.at(kBottom + 1, kLeft + 1).attr, 8);
+    EXPECT_EQ(cells(shown, kListRow, kListCol, 40), "Generic        10K3 classic 10k         ");
+    EXPECT_EQ(shown.at(kListRow, kListCol).attr, 112);  // the current row
+    EXPECT_EQ(cells(shown, kListRow + 1, kListCol, 40), "Murata         NCP15XH103               ");
+    EXPECT_EQ(shown.at(kListRow + 1, kListCol).attr, 7);
+    // The scroll bar along the right edge, list continuing below.
+    EXPECT_EQ(cells(shown, kListRow + 3, kListCol + 40, 1), glyph(31));
+    EXPECT_EQ(shown.at(kListRow + 3, kListCol + 40).attr, 19);
+    // Bars.
+    EXPECT_NE(row(shown, 0).find("Thermistor Configuration Guide"), std::string::npos);
+    const std::string keys = glyph(179) + "ESC quit" + glyph(179) + "PgUp last screen" + glyph(179) + glyph(24) +
+                             glyph(25) + " move" + glyph(179) + "F10 add thermistor" + glyph(179) + "Enter select" +
+                             glyph(179) + " ";
+    EXPECT_EQ(row(shown, 24).substr(0, keys.size()), keys);
+    EXPECT_EQ(shown.at(24, 1).attr, 63);
+    EXPECT_EQ(shown.at(24, 5).attr, 48);
+}
+
+TEST_F(ListScreen, TheFourRowListScrolls) {
+    EXPECT_EQ(choose("Down Down Down Down Enter"), 5);
+    const pc::Screen& last = p->screens_at_keys.back();
+    EXPECT_EQ(cells(last, kListRow, kListCol, 25), "Murata         NCP15XH103");
+    EXPECT_EQ(cells(last, kListRow + 3, kListCol, 25), "Murata         NCP03WF104");
+    EXPECT_EQ(last.at(kListRow + 3, kListCol).attr, 112);
+    EXPECT_EQ(cells(last, kListRow, kListCol + 40, 1), glyph(30));  // more above
+}
+
+TEST_F(ListScreen, KeysEndTheList) {
+    struct Case {
+        const char* keys;
+        int code;
+    } cases[] = {
+        {"Esc", 0},
+        {"F10", 0x4400},
+        {"PgUp", 0x4900},
+        {"Down F10", 0x4400},
+        {"PgDn Enter", 1},  // PgDn does not page the list
+        {"PgDn PgDn Down Enter", 2},
+        {"Down Down Up Enter", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose(c.keys), c.code) << c.keys;
+        EXPECT_EQ(p->keys_left(), 0u) << c.keys;
+        EXPECT_EQ(g->library.size(), 18u);
+    }
+}
+
+TEST_F(ListScreen, TitleIsSixRowsHighWhateverTheNumberOfThermistors) {
+    for (const char* lib : {"1|2|3|A|B\n", "1|2|3|A|B\n1|2|3|C|D\n\n1|2|3|E|F\n"}) {
+        write_file("coeffcnt.dat", lib);
+        EXPECT_EQ(choose("Enter"), 1);
+        EXPECT_EQ(cells(shown, kTop, kLeft, 1), glyph(218)) << lib;
+        EXPECT_EQ(cells(shown, kBottom, kLeft, 1), glyph(192)) << lib;
+        EXPECT_EQ(cells(shown, kListRow, kListCol, 16), "A              B");
+    }
+}
+
+TEST_F(ListScreen, NamesAreShownAsTheyAre) {
+    write_file("coeffcnt.dat", "1|2|3|@a[20]Odd [x]|%s 50%\n");
+    EXPECT_EQ(choose("Enter"), 1);
+    EXPECT_EQ(cells(shown, kListRow, kListCol, 21), "@a[20]Odd [x]  %s 50%");
+}
+
+TEST_F(ListScreen, AnEmptyLibraryStillTakesTheListKeys) {
+    write_file("coeffcnt.dat", "\n");
+    EXPECT_EQ(choose("Enter Down F10"), 0x4400);
+    EXPECT_EQ(choose("Esc"), 0);
+    EXPECT_EQ(choose("a PgUp"), 0x4900);
+    EXPECT_TRUE(g->library.empty());
+}
+
+TEST_F(ListScreen, LibraryErrorsEndTheProgramOnStandardError) {
+    struct Case {
+        const char* file;  // nullptr: no library file
+        const char* message;
+    } cases[] = {
+        {nullptr, "Can't open file coeffcnt.dat\n"},
+        {"1|2|3|A|B\n\n1|2|3|A|B|\n", "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+        {"   \n", "Wrong number of fields for line 1 of coeffcnt.dat file\nFound 1 fields\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove("coeffcnt.dat");
+        if (c.file) write_file("coeffcnt.dat", c.file);
+        try {
+            choose("Enter");
+            ADD_FAILURE() << "no exit for " << (c.file ? c.file : "a missing file");
+        } catch (const pc::ProgramExit& e) {
+            EXPECT_EQ(e.code, 1);
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_TRUE(e.to_stderr);
+        }
+    }
+}
+
+}  // namespace

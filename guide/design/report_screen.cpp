@@ -20,16 +20,6 @@ constexpr int kListRows = 10;
 // the whole name is what Enter copies into the field.
 constexpr std::size_t kShownNameMax = 40;
 
-// The chooser's File Name is kept from one save to the next in the run's
-// state, once the run's state holds it; until then every visit starts empty.
-template <typename G>
-std::string& kept_report_name(G& g, std::string& visit_only) {
-    if constexpr (requires { g.report_name; })
-        return g.report_name;
-    else
-        return visit_only;
-}
-
 [[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
 
 // Cut between UTF-8 characters, with an ellipsis.
@@ -121,10 +111,10 @@ std::string choose_file(Guide& g, std::string& name) {
     kit::set_width(*title, kit::get_width(*list) + 6);
     kit::center_window(*title);
     kit::set_shadow(*title, true);
-    // The list's last row is the title window's last inner row: one row
-    // lower would cover the frame's bottom line.
+    // Three rows below the title window's inner corner, as the original
+    // placed it (its last row lies on the frame's bottom line).
     const kit::Pos inner = kit::get_position(*title);
-    kit::set_position(*list, inner.row + 2, inner.col + 1);
+    kit::set_position(*list, inner.row + 3, inner.col + 1);
 
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -139,9 +129,7 @@ std::string choose_file(Guide& g, std::string& name) {
 }
 
 int write_report(Guide& g) {
-    std::string visit_only;
-    std::string& kept = kept_report_name(g, visit_only);
-    const std::string path = choose_file(g, kept);
+    const std::string path = choose_file(g, g.report_name);
 
     if (!confirm_overwrite(g, path, exists_as_file(path))) return 0;
 

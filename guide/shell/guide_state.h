@@ -39,6 +39,7 @@ struct Guide {
     tempnet::DesignRecord record;
     std::vector<tempnet::ThermistorEntry> library;  // as the list last read it
     std::string library_path = "coeffcnt.dat";
+    std::string report_name;                // the chooser's File Name, kept between saves
 
     // Design sequence.
     int unsaved_results = 0;

@@ -39,23 +39,22 @@ TEST(FileChooser, ListsTheFolderInItsWindow) {
     std::string name;
     guide::choose_file(f.g, name);
     const pc::Screen& s = f.p.screens_at_keys.at(0);
-    // Title window 30 x 12 centred; the list inside it, 2 rows below and one
-    // column right of its interior's corner, its last row the title's last.
+    // Title window 30 x 12 centred; the list 3 rows below and one column
+    // right of its interior's corner, its last row on the frame's bottom line.
     EXPECT_TRUE(shell_test::frame_at(s, 6, 25, 19, 56));
     EXPECT_EQ(cells(s, 6, 26, 29), " Enter or Choose a File Name ");
-    EXPECT_EQ(cells(s, 9, 27, 12), "File Name : ");
-    EXPECT_EQ(s.at(9, 39).attr, 19);  // the name field is current
-    EXPECT_EQ(cells(s, 10, 27, 1), cp(196));
-    EXPECT_EQ(cells(s, 12, 27, 15), "   Files Found ");
-    EXPECT_EQ(cells(s, 13, 27, 24), "1  a#b                  ");
-    EXPECT_EQ(cells(s, 14, 27, 24), "2  b.txt                ");
-    EXPECT_EQ(cells(s, 15, 27, 24), "3  notes                ");
-    EXPECT_EQ(s.at(14, 27).attr, 49);
-    EXPECT_EQ(cells(s, 9, 51, 1), cp(178));  // scroll bar
-    EXPECT_EQ(cells(s, 18, 51, 1), cp(178));
-    std::string bottom = cp(192);
-    for (int k = 0; k < 30; ++k) bottom += cp(196);
-    EXPECT_EQ(cells(s, 19, 25, 32), bottom + cp(217));  // the frame's bottom line is whole
+    EXPECT_EQ(cells(s, 10, 27, 12), "File Name : ");
+    EXPECT_EQ(s.at(10, 39).attr, 19);  // the name field is current
+    EXPECT_EQ(cells(s, 11, 27, 1), cp(196));
+    EXPECT_EQ(cells(s, 13, 27, 15), "   Files Found ");
+    EXPECT_EQ(cells(s, 14, 27, 24), "1  a#b                  ");
+    EXPECT_EQ(cells(s, 15, 27, 24), "2  b.txt                ");
+    EXPECT_EQ(cells(s, 16, 27, 24), "3  notes                ");
+    EXPECT_EQ(s.at(15, 27).attr, 49);
+    EXPECT_EQ(cells(s, 10, 51, 1), cp(178));  // scroll bar
+    EXPECT_EQ(cells(s, 19, 51, 1), cp(178));
+    const std::string corner = cp(192) + cp(196), rest = cp(196) + cp(196) + cp(196) + cp(196) + cp(217);
+    EXPECT_EQ(cells(s, 19, 25, 32), corner + std::string(24, ' ') + cp(178) + rest);
     EXPECT_FALSE(shows(s, "sub"));
     EXPECT_EQ(cells(s, 24, 0, 51), cp(179) + "ESC quit" + cp(179) + "PgUp PgDn fast move" + cp(179) + cp(24) + cp(25) +
                                        " move" + cp(179) + "Enter select" + cp(179));
@@ -83,8 +82,8 @@ TEST(FileChooser, EnterCopiesAListedNameAndASecondEnterTakesIt) {
     std::string name;
     guide::choose_file(f.g, name);
     // After the first Enter the name stands in the field, which is current.
-    EXPECT_EQ(cells(f.p.screens_at_keys.at(2), 9, 39, 12), "b.txt       ");
-    EXPECT_EQ(f.p.screens_at_keys.at(2).at(9, 39).attr, 19);
+    EXPECT_EQ(cells(f.p.screens_at_keys.at(2), 10, 39, 12), "b.txt       ");
+    EXPECT_EQ(f.p.screens_at_keys.at(2).at(10, 39).attr, 19);
 }
 
 TEST(FileChooser, LongNamesScrollInTheTwelveColumnField) {
@@ -92,7 +91,7 @@ TEST(FileChooser, LongNamesScrollInTheTwelveColumnField) {
     Save f("\"" + long_name + "\" Enter");
     EXPECT_EQ(f.write(), 1);
     EXPECT_EQ(read_file(long_name), expected_report());
-    const std::string shown = cells(f.p.screens_at_keys.back(), 9, 39, 12);
+    const std::string shown = cells(f.p.screens_at_keys.back(), 10, 39, 12);
     EXPECT_NE(shown.find("pack.txt"), std::string::npos) << shown;
 }
 
@@ -195,3 +194,14 @@ TEST(ListDirectory, FullFolderStillOpensTheChooser) {
 }
 
 }  // namespace
+
+TEST(WriteReport, TheFileNameIsKeptForTheNextSave) {
+    // Esc after an earlier save takes the earlier name, which now exists.
+    Save f("\"keep.rpt\" Enter Esc Right Enter");
+    EXPECT_EQ(f.write(), 1);
+    EXPECT_FALSE(f.asked_overwrite());
+    EXPECT_EQ(f.write(), 1);
+    EXPECT_TRUE(f.asked_overwrite());
+    EXPECT_EQ(f.g.report_name, "keep.rpt");
+    EXPECT_EQ(read_file("keep.rpt"), expected_report());
+}

@@ -18,8 +18,11 @@ export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR
 
 question="Are you using a color monitor? Y/N"
+# tempnet's first frame is the background with the first box of the welcome
+# screen's opening effect ("┌"); the welcome is complete after the effect's
+# three deliberate pauses, when its title bar is drawn.
 echo "runs: $runs, TERM=$TERM, $(nproc) cores, $(uname -sr)"
 "$build/bin/bench_startup" "$runs" \
-    tempnet "Corvex Configuration Guide" "Nowhere Junction" -- "$build/bin/tempnet" ";;" \
+    tempnet "┌" "Corvex Configuration Guide" "Nowhere Junction" -- "$build/bin/tempnet" ";;" \
     diskmenu "$question" -- "$build/bin/diskmenu" ";;" \
     dialog "$question" -- "$(command -v dialog)" --infobox "$question" 5 40

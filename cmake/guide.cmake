@@ -44,6 +44,14 @@ if(TARGET tempnet)
   set_tests_properties(guide.e2e_overwrite PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
 
+# Whole journeys in tmux: diskmenu into tempnet to a saved report, and a new
+# thermistor fitted, saved and chosen.
+if(TARGET tempnet)
+  add_test(NAME guide.e2e_journeys
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_journeys.sh $<TARGET_FILE:diskmenu> $<TARGET_FILE:tempnet>)
+  set_tests_properties(guide.e2e_journeys PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()
+
 # Start-up benchmark driver (bench/startup/run.sh; not a test).
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
   add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)

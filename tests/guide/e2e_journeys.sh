@@ -3,7 +3,8 @@
 # (1) from diskmenu into tempnet, the worked example designed and saved as a
 #     report, back to the launcher's menu and out;
 # (2) tempnet alone: a thermistor fitted from a published table, saved to
-#     the library and found as the list's last row.
+#     the library and found as the list's last row;
+# and a missing library: the message is readable once the terminal is back.
 set -u
 usage="usage: e2e_journeys.sh path/to/diskmenu path/to/tempnet"
 diskmenu=$(realpath "${1:?$usage}")
@@ -128,5 +129,18 @@ wait_for_text "Thank you for considering Arkenwell !" || fail "no farewell"
 wait_for_exit || fail "tempnet did not end"
 [ "$TMUX_EXIT" = 0 ] || fail "tempnet ended with $TMUX_EXIT"
 tmux_check_terminal_usable || fail "terminal not usable after tempnet"
+
+# ---- a missing library ends the guide, its message readable afterwards ----
+empty="$TMUX_DIR/empty"
+mkdir -p "$empty"
+tmux_run "cd '$empty' && '$tempnet'"
+wait_for_text " Welcome To " || fail "tempnet did not start"
+tmux_keys Space
+wait_for_text "aids you in selecting" || fail "no introduction"
+tmux_keys Space
+wait_for_exit || fail "tempnet did not end without its library"
+[ "$TMUX_EXIT" = 1 ] || fail "exit code $TMUX_EXIT without the library, expected 1"
+wait_for_text "Can't open file coeffcnt.dat" || fail_with_pane "the library message is not readable"
+tmux_check_terminal_usable || fail "terminal not usable after the fatal exit"
 
 echo "journeys end to end: ok"

@@ -2,7 +2,7 @@
 // read loop over the same lines and with numpy (loadtxt + lstsq).
 //
 //   bench_fit generate <file> [lines]   write the data file (default 1,000,000 lines)
-//   bench_fit fit <file>                fit once, print the result and the time
+//   bench_fit fit <file> [threads]      fit once, print the result and the time
 //   bench_fit read <file>               split the lines once (chunks + memchr), print the time
 //   bench_fit fgets <file>              read the lines once with fgets, print the time
 //   bench_fit compare <file> <numpy_fit.py> [runs]
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -106,9 +107,11 @@ int fgets_read(const char* path) {
     return 0;
 }
 
-int fit(const char* path) {
+int fit(const char* path, int threads) {
+    FitReadOptions options;
+    options.threads = threads;
     const auto t0 = Clock::now();
-    const FitResult r = fit_thermistor(path);
+    const FitResult r = fit_thermistor(path, options);
     const double s = seconds_since(t0);
     if (!r.ok) {
         std::printf("fit refused: %s\n", r.reason.c_str());
@@ -116,6 +119,8 @@ int fit(const char* path) {
     }
     std::printf("fit: %lld lines, C0 %.10g C1 %.10g C2 %.10g STD Res %.6g, %.4f s\n", r.data_lines, r.C0, r.C1,
                 r.C2, r.std_res, s);
+    if (std::getenv("BENCH_FIT_HEX"))
+        std::printf("bits: %a %a %a %a %a\n", r.C0, r.C1, r.C2, r.std_res, r.max_error);
     return 0;
 }
 
@@ -195,7 +200,7 @@ int compare(const char* self, const char* path, const char* script, int runs) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "generate" && argc >= 3) return generate(argv[2], argc > 3 ? std::atol(argv[3]) : 1000000);
-    if (mode == "fit" && argc == 3) return fit(argv[2]);
+    if (mode == "fit" && (argc == 3 || argc == 4)) return fit(argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
     if (mode == "read" && argc == 3) return bare_read(argv[2]);
     if (mode == "fgets" && argc == 3) return fgets_read(argv[2]);
     if (mode == "compare" && argc >= 4) {
@@ -206,7 +211,7 @@ int main(int argc, char** argv) {
         return compare(self, argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 5);
     }
     std::fprintf(stderr,
-                 "usage: bench_fit generate <file> [lines] | fit <file> | read <file> |"
+                 "usage: bench_fit generate <file> [lines] | fit <file> [threads] | read <file> |"
                  " compare <file> <numpy_fit.py> [runs]\n");
     return 2;
 }

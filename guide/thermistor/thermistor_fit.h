@@ -1,5 +1,6 @@
 #pragma once
 // Least-squares fit of the model's coefficients to temperature/resistance data.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +46,16 @@ struct FitAccumulator {
     FitResult finish() const;
 };
 
+// How fit_thermistor reads its file; the defaults suit any file.
+struct FitReadOptions {
+    int threads = 0;                      // parsing threads; 0: one per core for large files
+    std::size_t chunk_bytes = 256 * 1024; // bytes per read
+};
+
 // Fits the data file `path`; a file that cannot be opened gives exit_status 255.
+// The result does not depend on the options: the sums run in file order.
 FitResult fit_thermistor(const std::string& path);
+FitResult fit_thermistor(const std::string& path, const FitReadOptions& options);
 // Fits data already in memory.
 FitResult fit_thermistor_text(std::string_view text);
 

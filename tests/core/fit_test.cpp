@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "thermistor/number_format.h"
 #include "thermistor/thermistor_fit.h"
@@ -217,4 +221,57 @@ TEST(FitThermistor, LongLinesAreWholeLines) {
     const FitResult f = fit_thermistor(path);
     EXPECT_EQ(f.data_lines, 3);
     expect_coefficients(f, classic, 1e-6);
+}
+
+TEST(FitThermistor, FileResultDoesNotDependOnThreadsOrPieceSize) {
+    // Lines that a piece boundary can cut anywhere: a header, blank lines,
+    // skipped lines, CR LF endings, a line longer than a piece, no final newline.
+    std::string text = "Temperature\tResistance\r\n\n";
+    for (int i = 0; i < 3000; ++i) {
+        const double t = -40 + 0.0631 * i;
+        text += format_g(t, 6) + (i % 3 ? "\t" : "   ") +
+                format_g(thermistor_res(classic, t) * (1 + 0.003 * std::sin(i)), 9) + (i % 5 ? "\n" : "\r\n");
+        if (i % 97 == 0) text += "\n";
+        if (i % 211 == 0) text += "20,12500\n25 0\n";
+        if (i == 1500) text += "25" + std::string(300, ' ') + "10000 the long line\n";
+    }
+    text += "150\t" + format_g(thermistor_res(classic, 150), 9);
+    const std::string path = ::testing::TempDir() + "fit_pieces.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    const FitResult want = fit_thermistor_text(text);
+    ASSERT_TRUE(want.ok) << want.reason;
+    ASSERT_EQ(want.data_lines, 3002);
+    for (int threads : {1, 2, 3, 4}) {
+        for (std::size_t chunk : {std::size_t{64}, std::size_t{100}, std::size_t{4096}, std::size_t{1} << 18}) {
+            FitReadOptions options;
+            options.threads = threads;
+            options.chunk_bytes = chunk;
+            const FitResult got = fit_thermistor(path, options);
+            SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(chunk));
+            ASSERT_TRUE(got.ok) << got.reason;
+            EXPECT_EQ(got.data_lines, want.data_lines);
+            EXPECT_EQ(got.C0, want.C0);
+            EXPECT_EQ(got.C1, want.C1);
+            EXPECT_EQ(got.C2, want.C2);
+            EXPECT_EQ(got.std_res, want.std_res);
+            EXPECT_EQ(got.max_error, want.max_error);
+        }
+    }
+}
+
+TEST(FitThermistor, ReadsFromAPipe) {
+    const std::string text = model_data(classic, {500, 2000, 10000, 50000, 200000});
+    const std::string path = ::testing::TempDir() + "fit_fifo";
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(path, std::ios::binary) << text; });
+    const FitResult got = fit_thermistor(path);
+    writer.join();
+    std::remove(path.c_str());
+    const FitResult want = fit_thermistor_text(text);
+    ASSERT_TRUE(got.ok) << got.reason;
+    EXPECT_EQ(got.data_lines, 5);
+    EXPECT_EQ(got.C0, want.C0);
+    EXPECT_EQ(got.C2, want.C2);
+    EXPECT_EQ(got.std_res, want.std_res);
 }

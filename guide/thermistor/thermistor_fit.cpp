@@ -205,8 +205,9 @@ namespace {
 
 // (T, ln R) pairs in 2 MB blocks (few page faults). One per reading thread;
 // the summing thread reads blocks that another thread has finished with, so
-// the block table is sized up front and never moves while they run.
-struct PairBlocks {
+// the block table is sized up front and never moves while they run. Each on
+// its own cache line: the threads update their counts all the time.
+struct alignas(64) PairBlocks {
     static constexpr std::size_t block_bytes = std::size_t{2} << 20;
     static constexpr long long per_block = static_cast<long long>(block_bytes / (2 * sizeof(double)));
     struct Free {

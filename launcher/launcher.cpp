@@ -179,6 +179,8 @@ int run_launcher_with(pc::Platform& platform, const LauncherConfig& config) {
     wait_seconds(con, 2);
     set_colours(con, 7, 0);
     clear_screen(con);
+    // Terminals without a separate full-screen buffer keep this last picture.
+    platform.present();
     return 0;
 }
 

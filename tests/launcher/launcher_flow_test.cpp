@@ -12,11 +12,18 @@ namespace {
 
 const std::string kDir = "/opt/design disk";
 
-// Keeps the screen at the first sleep: the farewell's wait.
+// Keeps the screen at each sleep (the farewell's wait) and the last picture
+// shown: the real terminal shows the screen on present and before a sleep.
 struct FlowPlatform : pc::ScriptedPlatform {
     using pc::ScriptedPlatform::ScriptedPlatform;
     std::vector<pc::Screen> screens_at_sleep;
+    pc::Screen last_presented;
+    void present() override {
+        last_presented = screen();
+        pc::ScriptedPlatform::present();
+    }
     void sleep_ms(int ms) override {
+        last_presented = screen();
         screens_at_sleep.push_back(screen());
         pc::ScriptedPlatform::sleep_ms(ms);
     }
@@ -100,6 +107,7 @@ void expect_farewell_and_end(FlowPlatform& p) {
     EXPECT_EQ(attr_at(bye, 25, 80), 15);
     EXPECT_NEAR(p.slept_seconds, 36 / pc::kTicksPerSecond, 1 / pc::kTicksPerSecond);
     for (const auto& c : p.screen().cells) ASSERT_EQ(c, (pc::Cell{U' ', 0x07}));
+    for (const auto& c : p.last_presented.cells) ASSERT_EQ(c, (pc::Cell{U' ', 0x07})) << "last picture shown";
     EXPECT_EQ(p.keys_left(), 0u);
 }
 

@@ -22,8 +22,15 @@ constexpr std::size_t kShownNameMax = 40;
 
 [[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
 
-// Cut between UTF-8 characters, with an ellipsis.
-std::string shown_name(const std::string& name) {
+// Cut between UTF-8 characters, with an ellipsis. A line break in a name
+// would start a new list row, so it shows as the PC's glyph for it, as the
+// other control characters do.
+std::string shown_name(const std::string& full) {
+    std::string name;
+    for (char c : full) {
+        if (c == '\n') name += "\u25D9";
+        else name += c;
+    }
     std::size_t chars = 0, cut = name.size();
     for (std::size_t i = 0; i < name.size(); ++i) {
         if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;

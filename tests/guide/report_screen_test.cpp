@@ -86,6 +86,17 @@ TEST(FileChooser, EnterCopiesAListedNameAndASecondEnterTakesIt) {
     EXPECT_EQ(f.p.screens_at_keys.at(2).at(10, 39).attr, 19);
 }
 
+TEST(FileChooser, LineBreakInANameKeepsTheListRows) {
+    WorkFolder folder;
+    for (const char* name : {"a\nb", "c.txt"}) write_file(name, "x");
+    Example f("Down Enter Enter");
+    std::string name;
+    EXPECT_EQ(guide::choose_file(f.g, name), "a\nb");
+    const pc::Screen& s = f.p.screens_at_keys.at(0);
+    EXPECT_EQ(cells(s, 14, 27, 24), "1  a" + cp(10) + "b                  ");
+    EXPECT_EQ(cells(s, 15, 27, 24), "2  c.txt                ");
+}
+
 TEST(FileChooser, LongNamesScrollInTheTwelveColumnField) {
     const std::string long_name = "charger-network-for-the-4-cell-pack.txt";
     Save f("\"" + long_name + "\" Enter");

@@ -1,5 +1,9 @@
 #include "thermistor/list_screen.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -13,6 +17,38 @@ constexpr int kListRows = 4;
 constexpr int kRowWidth = 15 + 25;
 
 [[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
+
+// Bytes of the screen cell that starts at s[i]: a whole UTF-8 sequence, or
+// one byte that is not part of one (shown as its code page 437 glyph).
+std::size_t cell_bytes(const std::string& s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+    if (n == 1 || i + n > s.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+// Long names widen the row, but a row wider than the screen would push the
+// title window off it and hide the names' starts: such a row is cut to
+// what fits inside the title window's frame.
+void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size_t max_cells) {
+    const int n = std::snprintf(nullptr, 0, "%-15s%-25s", e.maker_name.c_str(), e.part_name.c_str());
+    std::string label(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(label.data(), label.size(), "%-15s%-25s", e.maker_name.c_str(), e.part_name.c_str());
+    label.resize(static_cast<std::size_t>(n));
+    std::size_t at = 0, cells = 0;
+    while (at < label.size() && cells < max_cells) {
+        at += cell_bytes(label, at);
+        ++cells;
+    }
+    if (at >= label.size()) {
+        kit::menu_Printf(rows, "@f[%-15s%-25s]\n", e.maker_name.c_str(), e.part_name.c_str());
+        return;
+    }
+    label.resize(at);
+    kit::menu_Printf(rows, "@f[%s]\n", label.c_str());
+}
 
 // A library without thermistors has no row to run: the keys that end the
 // list still work, everything else is ignored.
@@ -48,8 +84,10 @@ int choose_thermistor(Guide& g) {
 
     kit::TextBuffer* rows = kit::create_buffer(g.kit);
     if (!rows) fail("Error -- unable to open config menu.\n");
-    for (const tempnet::ThermistorEntry& e : g.library)
-        kit::menu_Printf(rows, "@f[%-15s%-25s]\n", e.maker_name.c_str(), e.part_name.c_str());
+    // The title window's frame, 4 columns wider than the list, must fit
+    // on the screen when it is centred.
+    const std::size_t max_cells = static_cast<std::size_t>(std::max(screen_cols(g) - 5, kRowWidth));
+    for (const tempnet::ThermistorEntry& e : g.library) add_row(rows, e, max_cells);
     if (g.library.empty()) kit::menu_Printf(rows, "%*s", kRowWidth, "");
     kit::finish_buffer(rows);
     kit::Window* list = kit::open_window(g.kit, rows);

@@ -103,6 +103,25 @@ TEST_F(ListScreen, NamesAreShownAsTheyAre) {
     EXPECT_EQ(cells(shown, kListRow, kListCol, 21), "@a[20]Odd [x]  %s 50%");
 }
 
+TEST_F(ListScreen, RowsWiderThanTheScreenAreCutToFitIt) {
+    const std::string maker(49, 'M'), part(40, 'P');
+    write_file("coeffcnt.dat", "1|2|3|Generic|10K3\n1|2|3|" + maker + "|" + part + "\n");
+    EXPECT_EQ(choose("Down Enter"), 2);
+    // A 75-column list: the title window's frame from column 1 to 79.
+    EXPECT_EQ(cells(shown, kTop, 1, 1), glyph(218));
+    EXPECT_EQ(cells(shown, kTop, 79, 1), glyph(191));
+    EXPECT_EQ(cells(shown, kTop + 1, 2, 24), "Manufacturer   Part Name");
+    EXPECT_EQ(cells(shown, kListRow, 3, 19), "Generic        10K3");
+    const pc::Screen& last = p->screens_at_keys.back();
+    EXPECT_EQ(cells(last, kListRow + 1, 3, 75), maker + part.substr(0, 26));
+    EXPECT_EQ(last.at(kListRow + 1, 77).attr, 112);
+    EXPECT_EQ(last.at(kListRow + 1, 78).attr, 19);  // the scroll bar
+    // A row that fits is not cut: names of 15 and 25 columns and more.
+    write_file("coeffcnt.dat", "1|2|3|" + std::string(20, 'M') + "|" + std::string(30, 'P') + "\n");
+    EXPECT_EQ(choose("Enter"), 1);
+    EXPECT_EQ(cells(shown, kListRow, 16, 50), std::string(20, 'M') + std::string(30, 'P'));
+}
+
 TEST_F(ListScreen, AnEmptyLibraryStillTakesTheListKeys) {
     write_file("coeffcnt.dat", "\n");
     EXPECT_EQ(choose("Enter Down F10"), 0x4400);

@@ -118,8 +118,8 @@ std::string choose_file(Guide& g, std::string& name) {
     kit::set_width(*title, kit::get_width(*list) + 6);
     kit::center_window(*title);
     kit::set_shadow(*title, true);
-    // Three rows below the title window's inner corner, as the original
-    // placed it (its last row lies on the frame's bottom line).
+    // Three rows below the title window's inner corner, under the title's
+    // empty row; the list's last row lies on the frame's bottom line.
     const kit::Pos inner = kit::get_position(*title);
     kit::set_position(*list, inner.row + 3, inner.col + 1);
 

@@ -97,6 +97,29 @@ TEST(FileChooser, LineBreakInANameKeepsTheListRows) {
     EXPECT_EQ(cells(s, 15, 27, 24), "2  c.txt                ");
 }
 
+TEST(FileChooser, WindowsThatCannotBeCreatedEndTheGuide) {
+    // The wait box comes first, then the title window, then the list.
+    struct Case { bool buffer; int nth; const char* message; };
+    for (const Case& c : {Case{true, 2, "Error -- unable to open file screen's title menu.\n"},
+                          Case{false, 2, "Error -- unable to open file-screen's title sed.\n"},
+                          Case{true, 3, "Error -- unable to open file-screen menu\n"},
+                          Case{false, 3, "Error -- unable to open file-screen sed\n"}}) {
+        WorkFolder folder;
+        Example f("Esc");
+        if (c.buffer) f.g.kit.fail_buffer_at = f.g.kit.buffers_created + c.nth;
+        else f.g.kit.fail_window_at = f.g.kit.windows_created + c.nth;
+        std::string name;
+        try {
+            guide::choose_file(f.g, name);
+            ADD_FAILURE() << "no exit: " << c.message;
+        } catch (const pc::ProgramExit& e) {
+            EXPECT_EQ(e.code, 1);
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_FALSE(e.to_stderr);
+        }
+    }
+}
+
 TEST(FileChooser, LongNamesScrollInTheTwelveColumnField) {
     const std::string long_name = "charger-network-for-the-4-cell-pack.txt";
     Save f("\"" + long_name + "\" Enter");

@@ -1,6 +1,7 @@
 // Windows on the screen: centring, frames and titles, shadows, the scroll
 // bar, stacking and closing, the opening effect and the creation seam.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,53 @@ TEST_F(Screen, OpeningEffectDrawsThreeBoxesAndLeavesOnlyTheWindow) {
     EXPECT_EQ(cells(p, 12, 11, 3), "   ");  // no box line left inside
     kit::paint(*w);                          // only the first paint opens
     EXPECT_NEAR(p.slept_seconds, 3 * kit::kOpeningPauseMs / 1000.0, 1e-9);
+}
+
+// The screen as it stands at each pause of the opening effect.
+struct PausePlatform : pc::ScriptedPlatform {
+    std::vector<pc::Screen> at_pauses;
+    void sleep_ms(int ms) override {
+        at_pauses.push_back(screen());
+        pc::ScriptedPlatform::sleep_ms(ms);
+    }
+};
+
+TEST(OpeningEffect, BoxesGrowFromTheCentreInTheWindowAttribute) {
+    PausePlatform p;
+    kit::Kit k{p};
+    kit::Window* w = make_window(k, [](kit::TextBuffer* b) { kit::menu_Printf(b, "@p[3,20]Hello"); });
+    kit::set_height(*w, 15);
+    kit::set_width(*w, 60);
+    kit::set_position(*w, 4, 10);  // frame 17 x 62
+    kit::set_colours(*w, 33, 33, 33);
+    kit::set_border(*w, kit::Border::titled_box);
+    kit::set_opening_effect(*w, true);
+    kit::paint(*w);
+    ASSERT_EQ(p.at_pauses.size(), 3u);
+    struct Box {
+        int top, left, bottom, right;
+    };
+    // insets of a third, a quarter and a fifth of the frame's height and width
+    const Box boxes[] = {{4 + 5, 10 + 20, 4 + 16 - 5, 10 + 61 - 20},
+                         {4 + 4, 10 + 15, 4 + 16 - 4, 10 + 61 - 15},
+                         {4 + 3, 10 + 12, 4 + 16 - 3, 10 + 61 - 12}};
+    for (std::size_t n = 0; n < 3; ++n) {
+        const pc::Screen& s = p.at_pauses[n];
+        const Box& b = boxes[n];
+        auto glyph = [&](int r, int c) { return kit_test::u8(s.at(r, c).glyph); };
+        EXPECT_EQ(glyph(b.top, b.left), cp(218)) << n;
+        EXPECT_EQ(glyph(b.top, b.right), cp(191)) << n;
+        EXPECT_EQ(glyph(b.bottom, b.left), cp(192)) << n;
+        EXPECT_EQ(glyph(b.bottom, b.right), cp(217)) << n;
+        EXPECT_EQ(s.at(b.top, b.left).attr, 33) << n;
+        EXPECT_EQ(s.at(b.bottom, b.right).attr, 33) << n;
+        // the earlier, smaller box is gone
+        if (n > 0) {
+            EXPECT_EQ(glyph(boxes[n - 1].top, boxes[n - 1].left), " ") << n;
+        }
+        // the window itself is not shown yet
+        EXPECT_EQ(glyph(4, 10), " ") << n;
+    }
 }
 
 TEST_F(Screen, MovingAWindowRepaintsIt) {

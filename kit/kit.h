@@ -48,7 +48,8 @@
 //                 back. A text that is not a number is refused (bell, the
 //                 cursor stays in the field, the run goes on): leaving the
 //                 field with Enter/arrows/paging and ending the run are both
-//                 refused while it holds such a text.
+//                 refused while it holds such a text, except by Esc, which
+//                 leaves the variable as it was.
 //   text_field    char*: a character array of at least max length + 1 bytes
 //                 (max length defaults to the picture length)
 //   string_field  std::string*

@@ -261,8 +261,8 @@ void kit_key(Window& w, std::uint16_t key) {
     }
 }
 
-// The run ends only when every number field reads as a number; otherwise
-// the first bad one becomes current.
+// The run ends (other than by Esc) only when every number field reads as a
+// number; otherwise the first bad one becomes current.
 bool may_end(Window& w) {
     for (int k = 0; k < field_count(w); ++k) {
         if (field_valid(w, k)) continue;
@@ -290,8 +290,12 @@ int run(Window& w) {
     repaint(*w.kit);
     for (;;) {
         const std::uint16_t key = w.kit->platform.wait_key();
-        if (!(w.hook && w.hook(w, key))) kit_key(w, key);
-        if (w.ending && may_end(w)) break;
+        const bool by_hook = w.hook && w.hook(w, key);
+        if (!by_hook) kit_key(w, key);
+        // Esc always leaves (the user may want to quit); a number field that
+        // does not read as a number then keeps its variable unchanged.
+        const bool by_esc = !by_hook && key == pc::key::Esc;
+        if (w.ending && (by_esc || may_end(w))) break;
         repaint(*w.kit);
     }
     write_back(w);

@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, FormEdit,
                                            EditCase{"Down \"9\" Up Esc", 1.5}));
 
 TEST(Form, NotANumberIsRefusedAndNothingBecomesZero) {
-    // "1-" is no number: Enter, Down and Esc are refused with a bell and
-    // the cursor stays; after the correction the form goes on.
-    pc::ScriptedPlatform p{"\"1-\" Enter Down Esc Backspace Enter Esc"};
+    // "1-" is no number: Enter and Down are refused with a bell and the
+    // cursor stays; after the correction the form goes on.
+    pc::ScriptedPlatform p{"\"1-\" Enter Down Backspace Enter Esc"};
     kit::Kit k{p};
     Form f;
     kit::Window* w = f.open(k);
@@ -133,9 +133,24 @@ TEST(Form, NotANumberIsRefusedAndNothingBecomesZero) {
     std::vector<int> current;
     p.on_key = [&](const pc::Screen&, std::uint16_t) { current.push_back(kit::current_field(*w)); };
     EXPECT_EQ(kit::run(*w), 0);
-    EXPECT_EQ(p.bells, 3);
+    EXPECT_EQ(p.bells, 2);
     EXPECT_EQ(f.a, 1);
-    EXPECT_EQ((current), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ((current), (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(Form, EscLeavesAFieldThatIsNoNumberAndKeepsItsVariable) {
+    // The user can always ask to quit; the bad text is not read back, and a
+    // run again shows the variable's value.
+    pc::ScriptedPlatform p{"\"1-\" Esc Esc"};
+    kit::Kit k{p};
+    Form f;
+    kit::Window* w = f.open(k);
+    kit::paint(*w);
+    EXPECT_EQ(kit::run(*w), 0);
+    EXPECT_EQ(p.bells, 0);
+    EXPECT_EQ(f.a, 1.5);
+    kit::run(*w);
+    EXPECT_EQ(cells(p, 1, 3, 7), "1.5    ");
 }
 
 TEST(Form, LettersAreRefusedInANumberField) {
@@ -150,12 +165,12 @@ TEST(Form, LettersAreRefusedInANumberField) {
 }
 
 TEST(Form, EmptyFieldIsRefusedAtTheEndOfTheRun) {
-    pc::ScriptedPlatform p{"Down Backspace Backspace Up Esc \"4\" Esc"};
+    pc::ScriptedPlatform p{"Down Backspace Backspace Up Enter \"4\" Esc"};
     kit::Kit k{p};
     Form f;
     kit::Window* w = f.open(k);
     kit::paint(*w);
-    // Up from the emptied field B is refused; Esc too; "4" goes into B
+    // Up and Enter from the emptied field B are refused; "4" goes into B
     EXPECT_EQ(kit::run(*w), 0);
     EXPECT_EQ(p.bells, 2);
     EXPECT_EQ(f.b, 4);

@@ -2,6 +2,7 @@
 
 #include "pc/platform.h"
 #include "shell/bars.h"
+#include "shell/form_keys.h"
 
 namespace guide {
 
@@ -13,14 +14,6 @@ constexpr int kHint = 23;
 constexpr int kText = 31;
 
 }  // namespace
-
-int parameter_form_key(kit::Window& w, std::uint16_t key) {
-    if (key == pc::key::F10 || key == pc::key::PgUp) {
-        kit::end_run(w, key);
-        return 1;
-    }
-    return 0;
-}
 
 kit::Window* open_parameter_form(Guide& g) {
     tempnet::DesignRecord& d = g.record;
@@ -68,7 +61,7 @@ kit::Window* open_parameter_form(Guide& g) {
     kit::set_width(*w, screen_cols(g));
     kit::set_position(*w, 1, 0);
     kit::set_colours(*w, 48, 31, 112);
-    kit::set_key_hook(*w, parameter_form_key);
+    kit::set_key_hook(*w, form_and_list_keys);
     draw_title_bar(g, 3);
     draw_key_bar(g, 27, 5);
     kit::paint(*w);

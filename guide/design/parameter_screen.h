@@ -17,7 +17,4 @@ kit::Window* open_parameter_form(Guide& g);
 // The typed values are in the record when it returns.
 int run_parameter_form(Guide& g, kit::Window& form);
 
-// The form's key hook: F10 and PgUp end the run with their own code.
-int parameter_form_key(kit::Window& w, std::uint16_t key);
-
 }  // namespace guide

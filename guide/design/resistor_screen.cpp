@@ -4,6 +4,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/form_keys.h"
 
 namespace guide {
 
@@ -100,14 +101,6 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
     return key;
 }
 
-int rt_form_key(kit::Window& w, std::uint16_t key) {
-    if (key == pc::key::F10 || key == pc::key::PgUp) {
-        kit::end_run(w, key);
-        return 1;
-    }
-    return 0;
-}
-
 kit::Window* open_rt_form(Guide& g, int frame_row) {
     kit::TextBuffer* b = kit::create_buffer(g.kit);
     if (!b) fail(g, "Error -- unable to open RTs menu\n", true);
@@ -130,7 +123,7 @@ kit::Window* open_rt_form(Guide& g, int frame_row) {
     kit::set_title(*w, " Alter RT2 and RT1 ");
     kit::set_shadow(*w, true);
     kit::set_shadowed_attr(*w, 8);
-    kit::set_key_hook(*w, rt_form_key);
+    kit::set_key_hook(*w, form_and_list_keys);
     return w;
 }
 

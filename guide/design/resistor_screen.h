@@ -22,7 +22,4 @@ kit::Window* open_rt_form(Guide& g, int frame_row);
 // 0 Esc, 0x4400 F10, 0x4900 PgUp, 2 Enter in the last field.
 int run_rt_form(Guide& g, kit::Window& form);
 
-// The form's key hook: F10 and PgUp end the run with their own code.
-int rt_form_key(kit::Window& w, std::uint16_t key);
-
 }  // namespace guide

@@ -7,6 +7,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/form_keys.h"
 
 namespace guide {
 
@@ -63,11 +64,9 @@ int run_empty_list(Guide& g) {
 }  // namespace
 
 int thermistor_list_key(kit::Window& w, std::uint16_t key) {
-    if (key == pc::key::F10 || key == pc::key::PgUp) {
-        kit::end_run(w, key);
-        return 1;
-    }
-    return key == pc::key::PgDn ? 1 : 0;
+    // PgDn does not page this list.
+    if (key == pc::key::PgDn) return 1;
+    return form_and_list_keys(w, key);
 }
 
 int choose_thermistor(Guide& g) {

@@ -8,6 +8,7 @@
 #include "thermistor/number_format.h"
 #include "thermistor/thermistor_fit.h"
 #include "thermistor/thermistor_library.h"
+#include "shell/form_keys.h"
 
 namespace guide {
 
@@ -38,14 +39,6 @@ void warn(Guide& g, const std::string& text) {
 }
 
 }  // namespace
-
-int new_thermistor_form_key(kit::Window& w, std::uint16_t key) {
-    if (key == pc::key::F10 || key == pc::key::PgUp) {
-        kit::end_run(w, key);
-        return 1;
-    }
-    return 0;
-}
 
 kit::Window* open_new_thermistor_form(Guide& g) {
     g.record.maker_name = "XYZ Corp.";
@@ -78,7 +71,7 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     kit::set_width(*w, screen_cols(g));
     kit::set_position(*w, 1, 0);
     kit::set_colours(*w, 48, 31, 112);
-    kit::set_key_hook(*w, new_thermistor_form_key);
+    kit::set_key_hook(*w, form_and_list_keys);
     draw_title_bar(g, 2);
     draw_key_bar(g, 18, 4);
     kit::paint(*w);

@@ -23,7 +23,4 @@ int run_new_thermistor_form(Guide& g, kit::Window& form);
 // otherwise, the fit's refusals included.
 bool accept_new_thermistor(Guide& g, kit::Window& form);
 
-// The form's key hook: F10 and PgUp end the run with their own code.
-int new_thermistor_form_key(kit::Window& w, std::uint16_t key);
-
 }  // namespace guide

@@ -59,7 +59,7 @@ bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c 
 bool is_length(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't'; }
 bool is_conversion(char c) { return std::strchr("diouxXeEfFgGaAcspn%", c) != nullptr && c != '\0'; }
 
-// Index just past a conversion spec starting at s[i] == '%', or i when the
+// Index just past a conversion conv starting at s[i] == '%', or i when the
 // characters after '%' form no conversion.
 std::size_t spec_end(const char* s, std::size_t i) {
     std::size_t j = i + 1;
@@ -77,13 +77,13 @@ std::size_t spec_end(const char* s, std::size_t i) {
 }
 
 template <typename T>
-std::string format_one(const std::string& spec, T value) {
+std::string format_one(const std::string& conv, T value) {
     char small[128];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, conv.c_str(), value);
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
     std::vector<char> big(static_cast<std::size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conv.c_str(), value);
     return std::string(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -137,9 +137,9 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     const char conv = s[j];
     i = end;
 
-    std::string spec = "%" + flags;
-    if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
+    std::string conv = "%" + flags;
+    if (width >= 0) conv += std::to_string(width);
+    if (precision >= 0) conv += "." + std::to_string(precision);
     if (width > 4096) width = 4096;
 
     switch (conv) {
@@ -161,31 +161,31 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         (void)va_arg(ap, void*);  // counts are not written back
         return {};
     case 'p':
-        return ascii(format_one(spec + "p", va_arg(ap, void*)));
+        return ascii(format_one(conv + "p", va_arg(ap, void*)));
     case 'd':
     case 'i':
-        if (length == "l") return ascii(format_one(spec + "ld", va_arg(ap, long)));
-        if (length == "ll" || length == "q") return ascii(format_one(spec + "lld", va_arg(ap, long long)));
-        if (length == "j") return ascii(format_one(spec + "jd", va_arg(ap, intmax_t)));
-        if (length == "z") return ascii(format_one(spec + "zd", va_arg(ap, ssize_t)));
-        if (length == "t") return ascii(format_one(spec + "td", va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(spec + length + "d", va_arg(ap, int)));
+        if (length == "l") return ascii(format_one(conv + "ld", va_arg(ap, long)));
+        if (length == "ll" || length == "q") return ascii(format_one(conv + "lld", va_arg(ap, long long)));
+        if (length == "j") return ascii(format_one(conv + "jd", va_arg(ap, intmax_t)));
+        if (length == "z") return ascii(format_one(conv + "zd", va_arg(ap, ssize_t)));
+        if (length == "t") return ascii(format_one(conv + "td", va_arg(ap, ptrdiff_t)));
+        return ascii(format_one(conv + length + "d", va_arg(ap, int)));
     case 'o':
     case 'u':
     case 'x':
     case 'X': {
         const std::string c(1, conv);
-        if (length == "l") return ascii(format_one(spec + "l" + c, va_arg(ap, unsigned long)));
-        if (length == "ll" || length == "q") return ascii(format_one(spec + "ll" + c, va_arg(ap, unsigned long long)));
-        if (length == "j") return ascii(format_one(spec + "j" + c, va_arg(ap, uintmax_t)));
-        if (length == "z") return ascii(format_one(spec + "z" + c, va_arg(ap, std::size_t)));
-        if (length == "t") return ascii(format_one(spec + "t" + c, va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(spec + length + c, va_arg(ap, unsigned int)));
+        if (length == "l") return ascii(format_one(conv + "l" + c, va_arg(ap, unsigned long)));
+        if (length == "ll" || length == "q") return ascii(format_one(conv + "ll" + c, va_arg(ap, unsigned long long)));
+        if (length == "j") return ascii(format_one(conv + "j" + c, va_arg(ap, uintmax_t)));
+        if (length == "z") return ascii(format_one(conv + "z" + c, va_arg(ap, std::size_t)));
+        if (length == "t") return ascii(format_one(conv + "t" + c, va_arg(ap, ptrdiff_t)));
+        return ascii(format_one(conv + length + c, va_arg(ap, unsigned int)));
     }
     default: {  // e E f F g G a A
         const std::string c(1, conv);
-        if (length == "L") return ascii(format_one(spec + "L" + c, va_arg(ap, long double)));
-        return ascii(format_one(spec + c, va_arg(ap, double)));
+        if (length == "L") return ascii(format_one(conv + "L" + c, va_arg(ap, long double)));
+        return ascii(format_one(conv + c, va_arg(ap, double)));
     }
     }
 }

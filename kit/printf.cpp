@@ -59,7 +59,7 @@ bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c 
 bool is_length(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't'; }
 bool is_conversion(char c) { return std::strchr("diouxXeEfFgGaAcspn%", c) != nullptr && c != '\0'; }
 
-// Index just past a conversion conv starting at s[i] == '%', or i when the
+// Index just past a conversion starting at s[i] == '%', or i when the
 // characters after '%' form no conversion.
 std::size_t spec_end(const char* s, std::size_t i) {
     std::size_t j = i + 1;
@@ -77,13 +77,13 @@ std::size_t spec_end(const char* s, std::size_t i) {
 }
 
 template <typename T>
-std::string format_one(const std::string& conv, T value) {
+std::string format_one(const std::string& pattern, T value) {
     char small[128];
-    const int n = std::snprintf(small, sizeof small, conv.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, pattern.c_str(), value);
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
     std::vector<char> big(static_cast<std::size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), conv.c_str(), value);
+    std::snprintf(big.data(), big.size(), pattern.c_str(), value);
     return std::string(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -137,9 +137,9 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     const char conv = s[j];
     i = end;
 
-    std::string conv = "%" + flags;
-    if (width >= 0) conv += std::to_string(width);
-    if (precision >= 0) conv += "." + std::to_string(precision);
+    std::string pattern = "%" + flags;
+    if (width >= 0) pattern += std::to_string(width);
+    if (precision >= 0) pattern += "." + std::to_string(precision);
     if (width > 4096) width = 4096;
 
     switch (conv) {
@@ -161,31 +161,31 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         (void)va_arg(ap, void*);  // counts are not written back
         return {};
     case 'p':
-        return ascii(format_one(conv + "p", va_arg(ap, void*)));
+        return ascii(format_one(pattern + "p", va_arg(ap, void*)));
     case 'd':
     case 'i':
-        if (length == "l") return ascii(format_one(conv + "ld", va_arg(ap, long)));
-        if (length == "ll" || length == "q") return ascii(format_one(conv + "lld", va_arg(ap, long long)));
-        if (length == "j") return ascii(format_one(conv + "jd", va_arg(ap, intmax_t)));
-        if (length == "z") return ascii(format_one(conv + "zd", va_arg(ap, ssize_t)));
-        if (length == "t") return ascii(format_one(conv + "td", va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(conv + length + "d", va_arg(ap, int)));
+        if (length == "l") return ascii(format_one(pattern + "ld", va_arg(ap, long)));
+        if (length == "ll" || length == "q") return ascii(format_one(pattern + "lld", va_arg(ap, long long)));
+        if (length == "j") return ascii(format_one(pattern + "jd", va_arg(ap, intmax_t)));
+        if (length == "z") return ascii(format_one(pattern + "zd", va_arg(ap, ssize_t)));
+        if (length == "t") return ascii(format_one(pattern + "td", va_arg(ap, ptrdiff_t)));
+        return ascii(format_one(pattern + length + "d", va_arg(ap, int)));
     case 'o':
     case 'u':
     case 'x':
     case 'X': {
         const std::string c(1, conv);
-        if (length == "l") return ascii(format_one(conv + "l" + c, va_arg(ap, unsigned long)));
-        if (length == "ll" || length == "q") return ascii(format_one(conv + "ll" + c, va_arg(ap, unsigned long long)));
-        if (length == "j") return ascii(format_one(conv + "j" + c, va_arg(ap, uintmax_t)));
-        if (length == "z") return ascii(format_one(conv + "z" + c, va_arg(ap, std::size_t)));
-        if (length == "t") return ascii(format_one(conv + "t" + c, va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(conv + length + c, va_arg(ap, unsigned int)));
+        if (length == "l") return ascii(format_one(pattern + "l" + c, va_arg(ap, unsigned long)));
+        if (length == "ll" || length == "q") return ascii(format_one(pattern + "ll" + c, va_arg(ap, unsigned long long)));
+        if (length == "j") return ascii(format_one(pattern + "j" + c, va_arg(ap, uintmax_t)));
+        if (length == "z") return ascii(format_one(pattern + "z" + c, va_arg(ap, std::size_t)));
+        if (length == "t") return ascii(format_one(pattern + "t" + c, va_arg(ap, ptrdiff_t)));
+        return ascii(format_one(pattern + length + c, va_arg(ap, unsigned int)));
     }
     default: {  // e E f F g G a A
         const std::string c(1, conv);
-        if (length == "L") return ascii(format_one(conv + "L" + c, va_arg(ap, long double)));
-        return ascii(format_one(conv + c, va_arg(ap, double)));
+        if (length == "L") return ascii(format_one(pattern + "L" + c, va_arg(ap, long double)));
+        return ascii(format_one(pattern + c, va_arg(ap, double)));
     }
     }
 }

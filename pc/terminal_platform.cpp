@@ -655,23 +655,10 @@ int run_on_terminal(const std::function<int(Platform&)>& program) {
     std::string message;
     bool to_stderr = false;
     try {
-        // The platform is gone (terminal given back) before anything is printed.
+        // Unwinding destroys the platform (the terminal is given back) before
+        // a handler runs, and the message is printed only after that.
         auto platform = make_terminal_platform();
-        try {
-            code = program(*platform);
-        } catch (const ProgramExit& e) {
-            code = e.code;
-            message = e.message;
-            to_stderr = e.to_stderr;
-        } catch (const std::exception& e) {
-            code = 70;
-            message = std::string(program_name()) + ": internal error: " + e.what() + "\n";
-            to_stderr = true;
-        } catch (...) {
-            code = 70;
-            message = std::string(program_name()) + ": internal error\n";
-            to_stderr = true;
-        }
+        code = program(*platform);
     } catch (const ProgramExit& e) {
         code = e.code;
         message = e.message;
@@ -679,6 +666,10 @@ int run_on_terminal(const std::function<int(Platform&)>& program) {
     } catch (const std::exception& e) {
         code = 70;
         message = std::string(program_name()) + ": internal error: " + e.what() + "\n";
+        to_stderr = true;
+    } catch (...) {
+        code = 70;
+        message = std::string(program_name()) + ": internal error\n";
         to_stderr = true;
     }
     if (!message.empty()) {

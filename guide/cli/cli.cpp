@@ -72,6 +72,20 @@ std::string first_command(const std::vector<std::string>& args) {
     return "";
 }
 
+// Before the command only --library, --help and --version are known.
+std::string unknown_leading_option(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--library") {
+            ++i;
+            continue;
+        }
+        if (a.rfind("--library=", 0) == 0 || a == "-h" || a == "--help" || a == "--version") continue;
+        return a.rfind('-', 0) == 0 ? a : "";
+    }
+    return "";
+}
+
 std::string failed_command(const CLI::App& app) {
     for (const CLI::App* sub : app.get_subcommands({}))
         if (sub->parsed()) return sub->get_name();
@@ -134,6 +148,11 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::string command = first_command(args);
     if (!command.empty() && !usage_lines.count(command))
         return usage_error("", "unknown command \"" + command + "\"; the commands are list, fit and design");
+
+    if (command.empty()) {
+        const std::string unknown = unknown_leading_option(args);
+        if (!unknown.empty()) return usage_error("", "unknown option \"" + unknown + "\"");
+    }
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -81,6 +81,8 @@ FileWrite write_text_file(const std::string& path, std::string_view text) {
     // A link is followed, so that the file it names is replaced, not the link.
     fs::path target = fs::exists(st) ? fs::canonical(path, ec) : fs::path(path);
     if (ec) target = path;
+    // The rename below would replace a file the user may not write to.
+    if (fs::exists(st) && ::access(target.c_str(), W_OK) != 0) return {false, failure(path, errno)};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());

@@ -85,6 +85,8 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (!fit.ok) {
         err << "tempnet: no coefficients from " << o.data_file << ": " << fit.reason << '\n';
+        if (fit.data_lines < 3)
+            err << "A data line is a temperature in degrees C, then blanks or a tab, then the resistance in ohms.\n";
         return exit_usage;
     }
     // The guide's information box, line for line.

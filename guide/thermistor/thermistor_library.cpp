@@ -1,6 +1,7 @@
 #include "thermistor_library.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -71,7 +72,9 @@ LibraryRead parse_library(std::string_view text) {
 
 LibraryRead read_library(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    // A folder opens but reads as nothing: it would pass for an empty library.
+    if (!in || std::filesystem::is_directory(path, ec)) {
         LibraryRead result;
         result.message = "Can't open file " + path + "\n";
         result.exit_status = 1;

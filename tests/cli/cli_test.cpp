@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/cli.h"
 #include "cli/cli_text.h"
@@ -373,6 +374,7 @@ TEST_F(CliTest, FitSaveThenListShowsItLast) {
 
 TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
     write_file(dir / "two_lines.txt", "10 20000\n20 12000\n");
+    write_file(dir / "commas.txt", "0,27280\n25,10000\n50,3588\n");
     write_file(dir / "data.txt", model_data({1.1e-3, 2.4e-4, 9e-8}));
     const std::string data = (dir / "data.txt").string();
     const std::string report = (dir / "out.txt").string();
@@ -385,6 +387,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"fit", (dir / "missing.txt").string(), "--save"}, 2, "Can not open file " + (dir / "missing.txt").string()},
         {{"fit", dir.string(), "--save"}, 2, "is a folder"},
         {{"fit", (dir / "two_lines.txt").string(), "--save"}, 2, "Only 2 data lines found"},
+        {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "then blanks or a tab, then the resistance"},
         {{"fit", data, "--save", "--maker", "A|B"}, 2, "must not hold '|'"},
         {{"fit"}, 2, "DATAFILE is required"},
         {{"design", "--thermistor", "1", "--vcc", "abc", "--report", report}, 2, "--vcc: \"abc\" is not a number"},
@@ -401,6 +404,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"design", "--thermistor", "1", "--format", "xml"}, 2, "xml"},
         {{"design", "--thermistor", "1", "--bogus"}, 2, "--bogus"},
         {{"frobnicate"}, 2, "frobnicate"},
+        {{"--bogus"}, 2, "unknown option \"--bogus\""},
         {{}, 2, "A subcommand is required"},
         {{"design", "--thermistor", "1", "--ltf", "11", "--report", report}, 2, "(LTF)"},
         {{"design", "--thermistor", "1", "--report", ""}, 2, "--report needs a file name"},
@@ -413,7 +417,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << what << "\n" << r.err;
         EXPECT_EQ(r.out, "") << what;
         EXPECT_EQ(read_file(library()), library_text) << what;
-        EXPECT_EQ(files(), (std::set<std::string>{"coeffcnt.dat", "data.txt", "two_lines.txt"})) << what;
+        EXPECT_EQ(files(), (std::set<std::string>{"coeffcnt.dat", "commas.txt", "data.txt", "two_lines.txt"})) << what;
     }
     // A usage error names the command's usage.
     const Outcome usage = run({"design", "--thermistor", "1", "--vcc", "abc"});
@@ -434,6 +438,7 @@ TEST_F(CliTest, LibraryErrorsGetTheGuidesMessagesAndStatusOne) {
         {missing, {"design", "--thermistor", "1"}, "Can't open file " + missing + "\n"},
         {bad, {"list"}, "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
         {bad, {"design", "--thermistor", "1"}, "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+        {dir.string(), {"list"}, "Can't open file " + dir.string() + "\n"},  // not an empty library
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--library", c.library};
@@ -515,6 +520,15 @@ TEST(WriteTextFile, ReplacesWholeFilesAndReportsFailures) {
     ASSERT_TRUE(tempnet_cli::write_text_file((dir / "link.txt").string(), "via link\n").ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(read_file(path), "via link\n");
+
+    // A file the user may not write stays as it is (root may write anything).
+    ::chmod(path.c_str(), 0440);
+    if (::geteuid() != 0) {
+        const auto locked = tempnet_cli::write_text_file(path, "replaced\n");
+        EXPECT_FALSE(locked.ok);
+        EXPECT_NE(locked.message.find("Permission denied"), std::string::npos) << locked.message;
+        EXPECT_EQ(read_file(path), "via link\n");
+    }
 
     const auto folder = tempnet_cli::write_text_file(dir.string(), "x");
     EXPECT_FALSE(folder.ok);

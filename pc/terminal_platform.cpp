@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -24,6 +25,8 @@
 #include <cwchar>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/keys.h"
 
@@ -45,7 +48,9 @@ struct TerminalRescue {
     termios saved{};
     char reset[256] = {};
     std::size_t reset_len = 0;
-    int wake_write = -1;  // SIGWINCH wakes the key wait through this pipe
+    int wake_write = -1;  // SIGWINCH and SIGCONT wake the key wait through this pipe
+    volatile pid_t child = 0;  // a command running on our terminal
+    volatile sig_atomic_t deferred_signal = 0;
     bool in_use = false;
     bool at_exit_registered = false;
 };
@@ -61,6 +66,13 @@ void restore_terminal_now() {
 }
 
 extern "C" void on_fatal_signal(int sig) {
+    // While a command has the terminal, it goes first: run_command passes
+    // the signal on, the command gives the terminal back itself, and we
+    // follow once it has ended.
+    if (rescue.child > 0) {
+        rescue.deferred_signal = sig;
+        return;
+    }
     restore_terminal_now();
     rescue.armed = 0;
     signal(sig, SIG_DFL);
@@ -165,6 +177,7 @@ public:
     int run_command(const std::string& command_line) override;
 
 private:
+    void suspend_key_only();
     void install_signals();
     void restore_signals();
     void setup_colours();
@@ -183,6 +196,7 @@ private:
     bool full_redraw_ = true;
     bool small_shown_ = false;
     int shown_lines_ = -1, shown_cols_ = -1;
+    int picture_lines_ = -1, picture_cols_ = -1;  // the size the picture was laid out for
     int cursor_state_ = -1;  // what curs_set was last given
 
     SCREEN* term_ = nullptr;
@@ -198,7 +212,7 @@ private:
     int idle_polls_ = 0;
     long long paced_us_ = 0;
 
-    struct sigaction old_actions_[5] = {};
+    struct sigaction old_actions_[6] = {};
 };
 
 TerminalPlatform::TerminalPlatform() {
@@ -244,6 +258,7 @@ TerminalPlatform::TerminalPlatform() {
     raw();
     noecho();
     nonl();
+    suspend_key_only();
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     typeahead(-1);  // keys waiting must not hold back the picture
@@ -274,6 +289,19 @@ TerminalPlatform::~TerminalPlatform() {
     rescue.in_use = false;
 }
 
+// Raw keys, except that the suspend key (Ctrl-Z) still stops the program
+// as in any shell job; curses redraws the screen when it is continued.
+// Ctrl-C and Ctrl-\ stay keys: they must not throw away the user's work.
+void TerminalPlatform::suspend_key_only() {
+    termios t{};
+    if (tcgetattr(STDIN_FILENO, &t) != 0) return;
+    if (t.c_cc[VSUSP] == _POSIX_VDISABLE) return;
+    t.c_lflag |= ISIG;
+    t.c_cc[VINTR] = _POSIX_VDISABLE;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) def_prog_mode();
+}
+
 void TerminalPlatform::install_signals() {
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
@@ -285,11 +313,14 @@ void TerminalPlatform::install_signals() {
     }
     sa.sa_handler = on_winch;
     sigaction(SIGWINCH, &sa, &old_actions_[4]);
+    // The window may have been resized while we were stopped.
+    sigaction(SIGCONT, &sa, &old_actions_[5]);
 }
 
 void TerminalPlatform::restore_signals() {
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &old_actions_[i], nullptr);
     sigaction(SIGWINCH, &old_actions_[4], nullptr);
+    sigaction(SIGCONT, &old_actions_[5], nullptr);
 }
 
 void TerminalPlatform::setup_colours() {
@@ -434,6 +465,9 @@ void TerminalPlatform::present() {
         full_redraw_ = true;
         return;
     }
+    // Curses may have taken a new size by itself (on a resume after Ctrl-Z):
+    // the picture is then centred anew.
+    if (LINES != picture_lines_ || COLS != picture_cols_) full_redraw_ = true;
     if (full_redraw_ || small_shown_) {
         erase();
         clearok(curscr, TRUE);
@@ -452,6 +486,8 @@ void TerminalPlatform::present() {
     refresh();
     shown_ = screen_;
     full_redraw_ = false;
+    picture_lines_ = LINES;
+    picture_cols_ = COLS;
 }
 
 // Waits up to timeout_ms (-1: no limit) for terminal bytes or a resize and
@@ -570,6 +606,53 @@ void TerminalPlatform::bell() {
     beep();
 }
 
+// The processes below pid (the shell's command, and what that started).
+std::vector<pid_t> descendants(pid_t pid) {
+    std::vector<std::pair<pid_t, pid_t>> parent_of;  // (pid, ppid)
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* e = readdir(proc)) {
+            char* end = nullptr;
+            const long p = std::strtol(e->d_name, &end, 10);
+            if (p <= 0 || *end != '\0') continue;
+            const std::string path = std::string("/proc/") + e->d_name + "/stat";
+            std::FILE* f = std::fopen(path.c_str(), "r");
+            if (f == nullptr) continue;
+            char buf[512];
+            const std::size_t got = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            buf[got] = '\0';
+            // "pid (name) state ppid ...": the name may hold anything but
+            // ends at the last ')'.
+            const char* close = std::strrchr(buf, ')');
+            int ppid = 0;
+            if (close != nullptr && std::sscanf(close + 1, " %*c %d", &ppid) == 1)
+                parent_of.emplace_back(static_cast<pid_t>(p), static_cast<pid_t>(ppid));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> todo{pid};
+    while (!todo.empty()) {
+        const pid_t parent = todo.back();
+        todo.pop_back();
+        for (const auto& [p, pp] : parent_of)
+            if (pp == parent) {
+                found.push_back(p);
+                todo.push_back(p);
+            }
+    }
+    return found;
+}
+
+// A signal meant for us while a command runs goes to the program the shell
+// started (so that it gives the terminal back and ends, and the shell after
+// it), or to the shell when it has started nothing.
+void pass_signal_on(pid_t shell, int sig) {
+    const std::vector<pid_t> below = descendants(shell);
+    if (below.empty()) kill(shell, sig);
+    for (pid_t p : below) kill(p, sig);
+}
+
 int TerminalPlatform::run_command(const std::string& command_line) {
     if (access("/bin/sh", X_OK) != 0) return -1;
     present();
@@ -579,11 +662,22 @@ int TerminalPlatform::run_command(const std::string& command_line) {
     std::fflush(stderr);
 
     // As system() does: the shell's child takes Ctrl-C and Ctrl-\, we wait.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    // A suspend stops us silently with the child, which redraws on its own.
+    struct sigaction ignore {}, dfl_tstp {}, old_int {}, old_quit {}, old_tstp {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
+    dfl_tstp.sa_handler = SIG_DFL;
+    sigemptyset(&dfl_tstp.sa_mask);
+    sigaction(SIGTSTP, &dfl_tstp, &old_tstp);
+    // The child's pid is published with the fatal signals held, so that one
+    // arriving in between is passed on rather than lost.
+    sigset_t fatal, old_mask;
+    sigemptyset(&fatal);
+    for (int sig : kFatalSignals) sigaddset(&fatal, sig);
+    sigprocmask(SIG_BLOCK, &fatal, &old_mask);
+    rescue.deferred_signal = 0;
 
     // Reports a failed exec back to us, so that it is not taken for a
     // command that ended with 127.
@@ -596,7 +690,7 @@ int TerminalPlatform::run_command(const std::string& command_line) {
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
-        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGPIPE}) sigaction(sig, &dfl, nullptr);
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP, SIGPIPE}) sigaction(sig, &dfl, nullptr);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -610,6 +704,8 @@ int TerminalPlatform::run_command(const std::string& command_line) {
         _exit(127);
     }
     if (have_report) close(report[1]);
+    if (pid > 0) rescue.child = pid;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (pid > 0) {
         int exec_error = 0;
         bool exec_failed = false;
@@ -622,7 +718,12 @@ int TerminalPlatform::run_command(const std::string& command_line) {
         }
         int wstatus = 0;
         pid_t done;
+        int passed_on = 0;
         do {
+            if (rescue.deferred_signal != passed_on) {
+                passed_on = rescue.deferred_signal;
+                pass_signal_on(pid, passed_on);
+            }
             done = waitpid(pid, &wstatus, 0);
         } while (done < 0 && errno == EINTR);
         if (done == pid && !exec_failed) {
@@ -633,8 +734,12 @@ int TerminalPlatform::run_command(const std::string& command_line) {
         }
     }
     if (have_report) close(report[0]);
+    rescue.child = 0;
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    sigaction(SIGTSTP, &old_tstp, nullptr);
+    // Ended by a signal meant for us while the command ran: end now.
+    if (rescue.deferred_signal != 0) raise(rescue.deferred_signal);
 
     // Take the terminal back and paint everything anew.
     reset_prog_mode();

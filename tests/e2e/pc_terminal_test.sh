@@ -126,6 +126,57 @@ for sig in TERM HUP INT; do
     tmux_check_terminal_usable || fail "terminal not restored after SIG$sig"
 done
 
+# A signal while a command runs reaches the command first; the probe follows
+# once the command's shell has ended, and nothing is left running.
+tmux_run "$probe 'sleep 30; echo after > $TMUX_DIR/after'"
+wait_for_text "probe ready" || fail "probe did not start (signal during a command)"
+pid=$(tmux_program_pid)
+tmux_keys c
+end=$((SECONDS + 10))
+until pgrep -x -P "$(pgrep -P "$pid" | head -n 1)" sleep >/dev/null; do
+    [ "$SECONDS" -lt "$end" ] || fail "the command did not start"
+    sleep 0.05
+done
+kill -s TERM "$pid"
+wait_for_exit || fail "probe did not end on SIGTERM during a command"
+[ "$TMUX_EXIT" = 143 ] || fail "SIGTERM during a command: exit code $TMUX_EXIT"
+[ "$(cat "$TMUX_DIR/after" 2>/dev/null)" = after ] || fail "the command's program did not get the signal"
+tmux_check_terminal_usable || fail "terminal not restored after SIGTERM during a command"
+
+# Ctrl-C and Ctrl-\ are keys; Ctrl-Z stops the program with the terminal given
+# back, and on continuing it redraws for the size the window has by then.
+tmux_run "$probe"
+wait_for_text "probe ready" || fail "probe did not start (suspend)"
+tmux_keys 'C-\'
+wait_for_row 6 "last key: 2B1C" || fail "Ctrl-\\ should be a key"
+pid=$(tmux_program_pid)
+tmux_keys C-z
+end=$((SECONDS + 10))
+until [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "Ctrl-Z did not stop the probe"
+    sleep 0.05
+done
+wait_for_gone "probe ready" || fail "screen not given back on Ctrl-Z"
+[ "$(_tmux display-message -p -t e2e '#{alternate_on} #{cursor_flag}')" = "0 1" ] || fail "terminal not given back on Ctrl-Z"
+# The pane's shell takes the terminal back and gets the resize; fg continues.
+shell=$(_tmux display-message -p -t e2e '#{pane_pid}')
+end=$((SECONDS + 10))
+until [ "$(ps -o tpgid= -p "$shell" | tr -d ' ')" = "$shell" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the shell did not take the terminal back on Ctrl-Z"
+    sleep 0.05
+done
+tmux_resize 100 31
+tmux_type "fg"
+tmux_keys Enter
+wait_for_text "probe ready" || fail "picture not back after continuing"
+wait_for_row 4 "probe ready" || fail "not centred anew after continuing: $(tmux_row 4)"
+[ "$(tmux_text_at 4 11 11)" = "probe ready" ] || fail "not centred anew after continuing: $(tmux_row 4)"
+tmux_resize 80 25
+wait_for_row 1 "probe ready" || fail "picture not back at 80 x 25 after continuing"
+tmux_keys q
+wait_for_exit || fail "probe did not end after continuing"
+tmux_check_terminal_usable || fail "terminal not restored after a suspend"
+
 # --- no terminal: a clear message, no broken screen ---
 out=$("$probe" < /dev/null 2>&1 > /dev/null)
 rc=$?

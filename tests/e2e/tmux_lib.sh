@@ -18,7 +18,7 @@ export LC_ALL=C.UTF-8
 
 TMUX_COLS=80
 TMUX_ROWS=25
-TMUX_TIMEOUT=${TMUX_TIMEOUT:-10}   # seconds a wait may take by default
+TMUX_TIMEOUT=${TMUX_TIMEOUT:-30}   # seconds a wait may take by default (generous: CI machines are shared)
 TMUX_SOCKET=""
 TMUX_DIR=""          # private temporary folder, removed at the end
 TMUX_RUNS=0

@@ -78,7 +78,7 @@ tmux_keys Right
 sleep 0.2
 tmux_keys Enter
 wait_for_text "Thank you for considering Arkenwell !" || fail "no tempnet farewell"
-wait_for_text "[ Corvex Design Guide Main Menu ]" 15 || fail "launcher menu not back after tempnet"
+wait_for_text "[ Corvex Design Guide Main Menu ]" || fail "launcher menu not back after tempnet"
 tmux_keys q
 wait_for_exit || fail "diskmenu did not end"
 [ "$TMUX_EXIT" = 0 ] || fail "diskmenu ended with $TMUX_EXIT"

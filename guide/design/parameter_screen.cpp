@@ -2,7 +2,7 @@
 
 #include "pc/platform.h"
 #include "shell/bars.h"
-#include "shell/form_keys.h"
+#include "shell/forms.h"
 
 namespace guide {
 
@@ -50,18 +50,7 @@ kit::Window* open_parameter_form(Guide& g) {
     kit::menu_Printf(b, "@p[21,3]@a[%d][This value must be between 2.0 to 12.0]", kHint);
     kit::menu_Printf(b, "\n@a[%d]", kText);
     kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open background sed\n", false};
-    }
-    kit::set_border(*w, kit::Border::none);
-    kit::set_height(*w, screen_rows(g) - 2);
-    kit::set_width(*w, screen_cols(g));
-    kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, 48, 31, 112);
-    kit::set_key_hook(*w, form_and_list_keys);
+    kit::Window* w = open_full_screen_form(g, b);
     draw_title_bar(g, 3);
     draw_key_bar(g, 27, 5);
     kit::paint(*w);

@@ -4,7 +4,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
-#include "shell/form_keys.h"
+#include "shell/forms.h"
 
 namespace guide {
 

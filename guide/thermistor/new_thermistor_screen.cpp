@@ -8,7 +8,7 @@
 #include "thermistor/number_format.h"
 #include "thermistor/thermistor_fit.h"
 #include "thermistor/thermistor_library.h"
-#include "shell/form_keys.h"
+#include "shell/forms.h"
 
 namespace guide {
 
@@ -59,19 +59,8 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     kit::menu_Printf(b, "@p[7,3]@a[%d][With temperature first followed by a tab then resistance]", 23);
     kit::menu_Printf(b, "\n@a[%d]", 31);
     kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open background sed\n", false};
-    }
+    kit::Window* w = open_full_screen_form(g, b);
     kit::set_field_max_length(*w, kDataFileField, kDataFileNameMax);
-    kit::set_border(*w, kit::Border::none);
-    kit::set_height(*w, screen_rows(g) - 2);
-    kit::set_width(*w, screen_cols(g));
-    kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, 48, 31, 112);
-    kit::set_key_hook(*w, form_and_list_keys);
     draw_title_bar(g, 2);
     draw_key_bar(g, 18, 4);
     kit::paint(*w);

@@ -1,0 +1,20 @@
+// What the guide's full-screen forms and its lists share.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/kit.h"
+#include "shell/guide_state.h"
+
+namespace guide {
+
+// F10 and PgUp end the run with their own code, whatever field is current;
+// every other key is left to the kit.
+int form_and_list_keys(kit::Window& w, std::uint16_t key);
+
+// Opens a finished buffer as a full-screen form between the two bars: no
+// border, colours 48, 31, 112, the form-and-list hook. A window that cannot
+// be opened ends the program (the display is closed first).
+kit::Window* open_full_screen_form(Guide& g, kit::TextBuffer* b);
+
+}  // namespace guide

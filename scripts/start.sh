@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh
+./scripts/build.sh diskmenu tempnet
 mkdir -p work
 [ -f work/coeffcnt.dat ] || cp data/coeffcnt.dat work/coeffcnt.dat
 cd work

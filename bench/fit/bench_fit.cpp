@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "thermistor/thermistor_fit.h"
-#include "thermistor/thermistor_model.h"
+#include "core/thermistor_fit.h"
+#include "core/thermistor_model.h"
 
 extern char** environ;
 

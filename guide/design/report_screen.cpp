@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "design/report.h"
+#include "core/report.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"

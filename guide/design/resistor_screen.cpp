@@ -1,6 +1,6 @@
 #include "design/resistor_screen.h"
 
-#include "design/e96.h"
+#include "core/e96.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "design/evaluation.h"
-#include "design/network.h"
-#include "design/parameter_check.h"
+#include "core/evaluation.h"
+#include "core/network.h"
+#include "core/parameter_check.h"
 #include "design/parameter_screen.h"
 #include "design/report_screen.h"
 #include "design/resistor_screen.h"

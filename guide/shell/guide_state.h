@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "design/design_record.h"
+#include "core/design_record.h"
 #include "kit/kit.h"
-#include "thermistor/thermistor_library.h"
+#include "core/thermistor_library.h"
 
 namespace guide {
 

@@ -5,9 +5,9 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_fit.h"
-#include "thermistor/thermistor_library.h"
+#include "core/number_format.h"
+#include "core/thermistor_fit.h"
+#include "core/thermistor_library.h"
 #include "shell/forms.h"
 
 namespace guide {

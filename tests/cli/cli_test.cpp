@@ -17,13 +17,13 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/design_output.h"
-#include "design/e96.h"
-#include "design/evaluation.h"
-#include "design/network.h"
-#include "design/report.h"
+#include "core/e96.h"
+#include "core/evaluation.h"
+#include "core/network.h"
+#include "core/report.h"
 #include "json_check.h"
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_library.h"
+#include "core/number_format.h"
+#include "core/thermistor_library.h"
 
 namespace fs = std::filesystem;
 using tempnet_cli::run_cli;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "design/design_record.h"
-#include "design/e96.h"
-#include "design/evaluation.h"
-#include "design/network.h"
-#include "design/parameter_check.h"
-#include "design/report.h"
-#include "thermistor/number_format.h"
+#include "core/design_record.h"
+#include "core/e96.h"
+#include "core/evaluation.h"
+#include "core/network.h"
+#include "core/parameter_check.h"
+#include "core/report.h"
+#include "core/number_format.h"
 
 using namespace tempnet;
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "design/design_record.h"
-#include "design/e96.h"
-#include "design/parameter_check.h"
-#include "thermistor/number_format.h"
+#include "core/design_record.h"
+#include "core/e96.h"
+#include "core/parameter_check.h"
+#include "core/number_format.h"
 
 using namespace tempnet;
 

@@ -9,9 +9,9 @@
 
 #include <sys/stat.h>
 
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_fit.h"
-#include "thermistor/thermistor_model.h"
+#include "core/number_format.h"
+#include "core/thermistor_fit.h"
+#include "core/thermistor_model.h"
 
 using namespace tempnet;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "thermistor/thermistor_fit.h"
-#include "thermistor/thermistor_library.h"
-#include "thermistor/thermistor_model.h"
+#include "core/thermistor_fit.h"
+#include "core/thermistor_library.h"
+#include "core/thermistor_model.h"
 
 using namespace tempnet;
 

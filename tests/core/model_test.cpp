@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_model.h"
+#include "core/number_format.h"
+#include "core/thermistor_model.h"
 
 using namespace tempnet;
 

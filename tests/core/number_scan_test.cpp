@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "thermistor/number_format.h"
+#include "core/number_format.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The new-thermistor form and its flow: the fit of a data file, its display,
 // saving to the library, and the conditions the user can correct.
 #include "sequence_fixture.h"
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_fit.h"
-#include "thermistor/thermistor_library.h"
+#include "core/number_format.h"
+#include "core/thermistor_fit.h"
+#include "core/thermistor_library.h"
 
 using namespace seq_test;
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "design/design_record.h"
-#include "design/e96.h"
-#include "design/evaluation.h"
-#include "design/network.h"
+#include "core/design_record.h"
+#include "core/e96.h"
+#include "core/evaluation.h"
+#include "core/network.h"
 #include "shell_test_util.h"
 
 namespace result_test {

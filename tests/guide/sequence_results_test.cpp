@@ -1,10 +1,10 @@
 // The result screen's loop: saving, the choice of quit question, going back
 // to the resistor screen, and the parameters after going back to the form.
-#include "design/design_record.h"
-#include "design/e96.h"
-#include "design/evaluation.h"
-#include "design/network.h"
-#include "design/report.h"
+#include "core/design_record.h"
+#include "core/e96.h"
+#include "core/evaluation.h"
+#include "core/network.h"
+#include "core/report.h"
 #include "sequence_fixture.h"
 
 using namespace seq_test;

@@ -1,10 +1,10 @@
-#include "report.h"
+#include "core/report.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "e96.h"
-#include "thermistor/number_format.h"
+#include "core/e96.h"
+#include "core/number_format.h"
 
 namespace tempnet {
 

@@ -1,4 +1,4 @@
-#include "cli_text.h"
+#include "cli/cli_text.h"
 
 #include <charconv>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "thermistor/number_format.h"
+#include "core/number_format.h"
 
 namespace tempnet_cli {
 

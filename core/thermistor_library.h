@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "thermistor_model.h"
+#include "core/thermistor_model.h"
 
 namespace tempnet {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "design_record.h"
+#include "core/design_record.h"
 
 namespace tempnet {
 

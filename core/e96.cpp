@@ -1,4 +1,4 @@
-#include "e96.h"
+#include "core/e96.h"
 
 #include <cmath>
 

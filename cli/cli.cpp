@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
 
@@ -6,8 +6,8 @@
 #include <iostream>
 #include <map>
 
-#include "cli_text.h"
-#include "commands.h"
+#include "cli/cli_text.h"
+#include "cli/commands.h"
 
 namespace tempnet_cli {
 namespace {

@@ -1,9 +1,9 @@
-#include "network.h"
+#include "core/network.h"
 
 #include <cmath>
 
-#include "e96.h"
-#include "thermistor/number_format.h"
+#include "core/e96.h"
+#include "core/number_format.h"
 
 namespace tempnet {
 

@@ -1,4 +1,4 @@
-#include "parameter_check.h"
+#include "core/parameter_check.h"
 
 namespace tempnet {
 namespace {

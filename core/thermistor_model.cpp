@@ -1,4 +1,4 @@
-#include "thermistor_model.h"
+#include "core/thermistor_model.h"
 
 #include <cmath>
 #include <limits>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "design/design_record.h"
-#include "thermistor/thermistor_library.h"
+#include "core/design_record.h"
+#include "core/thermistor_library.h"
 
 namespace tempnet_cli {
 

@@ -1,4 +1,4 @@
-#include "thermistor_library.h"
+#include "core/thermistor_library.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "number_format.h"
+#include "core/number_format.h"
 
 namespace tempnet {
 

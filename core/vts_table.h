@@ -2,7 +2,7 @@
 // The TS voltage table of the report, as rows of numbers.
 #include <vector>
 
-#include "design_record.h"
+#include "core/design_record.h"
 
 namespace tempnet {
 

@@ -1,6 +1,6 @@
-#include "evaluation.h"
+#include "core/evaluation.h"
 
-#include "network.h"
+#include "core/network.h"
 
 namespace tempnet {
 namespace {

@@ -2,7 +2,7 @@
 // The one record of the current design: thermistor, parameters, results.
 #include <string>
 
-#include "thermistor/thermistor_model.h"
+#include "core/thermistor_model.h"
 
 namespace tempnet {
 

@@ -1,4 +1,4 @@
-#include "thermistor_fit.h"
+#include "core/thermistor_fit.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "number_format.h"
+#include "core/number_format.h"
 
 namespace tempnet {
 

@@ -1,19 +1,19 @@
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
-#include "cli.h"
-#include "cli_text.h"
-#include "design/e96.h"
-#include "design/evaluation.h"
-#include "design/network.h"
-#include "design/parameter_check.h"
-#include "design/report.h"
-#include "design_output.h"
-#include "thermistor/number_format.h"
-#include "thermistor/thermistor_fit.h"
+#include "cli/cli.h"
+#include "cli/cli_text.h"
+#include "core/e96.h"
+#include "core/evaluation.h"
+#include "core/network.h"
+#include "core/parameter_check.h"
+#include "core/report.h"
+#include "cli/design_output.h"
+#include "core/number_format.h"
+#include "core/thermistor_fit.h"
 
 namespace tempnet_cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "vts_table.h"
+#include "core/vts_table.h"
 
 namespace tempnet {
 

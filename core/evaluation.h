@@ -1,5 +1,5 @@
 #pragma once
-#include "design_record.h"
+#include "core/design_record.h"
 
 namespace tempnet {
 

@@ -1,12 +1,12 @@
-#include "design_output.h"
+#include "cli/design_output.h"
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "cli_text.h"
-#include "design/vts_table.h"
-#include "thermistor/number_format.h"
+#include "cli/cli_text.h"
+#include "core/vts_table.h"
+#include "core/number_format.h"
 
 namespace tempnet_cli {
 namespace {

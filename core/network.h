@@ -2,7 +2,7 @@
 // The sense network: threshold divider, RT1/RT2 and the battery divider.
 #include <string>
 
-#include "design_record.h"
+#include "core/design_record.h"
 
 namespace tempnet {
 

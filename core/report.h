@@ -2,7 +2,7 @@
 // The report file: 20 labelled lines and the TS voltage table.
 #include <string>
 
-#include "design_record.h"
+#include "core/design_record.h"
 
 namespace tempnet {
 

@@ -6,10 +6,6 @@
 
 #include "cli/cli.h"
 #include "cli/cli_text.h"
-#include "core/e96.h"
-#include "core/evaluation.h"
-#include "core/network.h"
-#include "core/parameter_check.h"
 #include "core/report.h"
 #include "cli/design_output.h"
 #include "core/number_format.h"
@@ -34,13 +30,6 @@ std::string right(const std::string& s, std::size_t width) {
 }
 
 }  // namespace
-
-double shown_e96(double calculated) {
-    const std::string shown = tempnet::format_lg(tempnet::closest_e96(calculated));
-    double value = 0;
-    tempnet::scan_double(shown.data(), shown.data() + shown.size(), value);
-    return value;
-}
 
 int run_list(const std::string& library, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(library);
@@ -143,7 +132,7 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     }
 
     // Choosing the thermistor loads the defaults; the options then stand for the form's entries.
-    tempnet::DesignRecord& d = run.record;
+    tempnet::DesignRecord d;
     const tempnet::ThermistorEntry& chosen = library[static_cast<std::size_t>(run.row - 1)];
     d.C = chosen.C;
     d.maker_name = chosen.maker_name;
@@ -155,23 +144,12 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     for (const auto& [given, field] : entries)
         if (*given) *field = **given;
 
-    const tempnet::TcovSearch search = tempnet::find_tcov(d);
-    d.tcov = search.tcov;
-    if (search.warning) run.warnings.push_back(search.message);
-    const tempnet::ParameterCheck check = tempnet::check_parameters(d);
-    if (!check.passed) {
+    run.design = tempnet::run_design(d, {o.rt1, o.rt2});
+    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
+    if (!run.design.check.passed) {
         outcome.status = exit_usage;
-        outcome.message = check.message;
-        return outcome;
+        outcome.message = run.design.check.message;
     }
-
-    run.entered = tempnet::saved_parameters(d);
-    tempnet::design_network(d);
-    run.rt1_calculated = d.rt1;
-    run.rt2_calculated = d.rt2;
-    d.rt2 = o.rt2 ? *o.rt2 : shown_e96(d.rt2);
-    d.rt1 = o.rt1 ? *o.rt1 : shown_e96(d.rt1);
-    tempnet::evaluate_network(d);
     return outcome;
 }
 
@@ -189,9 +167,9 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
     }
     std::string text;
     switch (o.format) {
-    case OutputFormat::report: text = tempnet::report_text(outcome.run.record); break;
+    case OutputFormat::report: text = tempnet::report_text(outcome.run.design.record); break;
     case OutputFormat::json: text = design_json(outcome.run); break;
-    case OutputFormat::csv: text = vts_csv(outcome.run.record); break;
+    case OutputFormat::csv: text = vts_csv(outcome.run.design.record); break;
     }
     if (o.output_file.empty()) {
         out << text;

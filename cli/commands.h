@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/design_record.h"
+#include "core/design_pipeline.h"
 #include "core/thermistor_library.h"
 
 namespace tempnet_cli {
@@ -36,10 +36,8 @@ struct DesignOptions {
 
 // One design as the guide's sequence makes it.
 struct DesignRun {
-    int row = 0;                         // the library row chosen
-    tempnet::DesignRecord record;        // after the evaluation
-    tempnet::DesignParameters entered;   // the user's eight entries
-    double rt1_calculated = 0, rt2_calculated = 0;  // before rounding
+    int row = 0;                  // the library row chosen
+    tempnet::DesignResult design;  // the pipeline's result; design.record after the evaluation
     std::vector<std::string> warnings;
 };
 
@@ -49,12 +47,7 @@ struct DesignOutcome {
     DesignRun run;
 };
 
-// What the RT form makes of a value: the nearest E96 value, shown with
-// "%lg" and read back (-1 outside 10 ohms to 1 Mohm).
-double shown_e96(double calculated);
-
-// Thermistor, defaults, options, cut-off search, checks, network, RT values,
-// evaluation: the design sequence in its order.
+// Thermistor, defaults and options, then the core's design pipeline.
 DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet::ThermistorEntry>& library);
 
 int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err);

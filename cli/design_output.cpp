@@ -108,7 +108,7 @@ std::string json_string(std::string_view text) {
 }
 
 std::string design_json(const DesignRun& run) {
-    const tempnet::DesignRecord& d = run.record;
+    const tempnet::DesignRecord& d = run.design.record;
     JsonWriter w;
     w.text = "{";
     w.num("thermistor", run.row);
@@ -140,12 +140,12 @@ std::string design_json(const DesignRun& run) {
     // e96 is -1 where a value lies outside 10 ohms to 1 Mohm, as the guide shows it.
     w.open("resistors", '{');
     const std::pair<const char*, double> calculated[] = {
-        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", run.rt1_calculated}, {"RT2", run.rt2_calculated},
+        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", run.design.rt1_calculated}, {"RT2", run.design.rt2_calculated},
         {"RB1", d.rb1}, {"RB2", d.rb2}};
     for (const auto& [name, value] : calculated) {
         w.open(name, '{');
         w.num("calculated", value);
-        w.num("e96", shown_e96(value));
+        w.num("e96", tempnet::rt_form_value(value));
         if (std::string_view(name) == "RT1") w.num("used", d.rt1);
         if (std::string_view(name) == "RT2") w.num("used", d.rt2);
         w.close('}');
@@ -154,11 +154,11 @@ std::string design_json(const DesignRun& run) {
 
     w.open("thresholds", '{');
     w.open("ltf", '{');
-    w.num("entered", run.entered.ltf);
+    w.num("entered", run.design.entered.ltf);
     w.num("achieved", d.ltf);
     w.close('}');
     w.open("tco", '{');
-    w.num("entered", run.entered.tco);
+    w.num("entered", run.design.entered.tco);
     w.num("achieved", d.tco);
     w.close('}');
     w.open("t_prohibit", '{');
@@ -171,7 +171,7 @@ std::string design_json(const DesignRun& run) {
 
     w.open("rates", '{');
     w.num("t_typ", d.t_typ);
-    w.num("entered", run.entered.dTdt_typ_rate);
+    w.num("entered", run.design.entered.dTdt_typ_rate);
     w.num("min", d.dTdt_min_rate);
     w.num("typ", d.dTdt_typ_rate);
     w.num("max", d.dTdt_max_rate);

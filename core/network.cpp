@@ -7,38 +7,49 @@
 
 namespace tempnet {
 
+NetworkValues network_values(const DesignRecord& d) {
+    NetworkValues v;
+    v.C = d.C;
+    v.vcc = d.vcc;
+    v.vsns = d.vsns;
+    v.r1 = d.r1;
+    v.r2 = d.r2;
+    v.r3 = d.r3;
+    v.tco_upper = d.upper_pin == "TCO";
+    v.rt1 = d.rt1;
+    v.rt2 = d.rt2;
+    v.rb1 = d.rb1;
+    v.rb2 = d.rb2;
+    v.cells = d.cells;
+    v.t_typ = d.t_typ;
+    return v;
+}
+
+namespace {
+
+NetworkValues with_rt(const DesignRecord& d, double rt1, double rt2) {
+    NetworkValues v = network_values(d);
+    v.rt1 = rt1;
+    v.rt2 = rt2;
+    return v;
+}
+
+}  // namespace
+
 RtPair solve_rt(const DesignRecord& d, double v) {
-    const double rl = thermistor_res(d.C, d.ltf);
-    const double rh = thermistor_res(d.C, d.tco);
-    const double k1 = 2.0 / d.vcc;
-    const double a = ((1 - k1) * rl) / k1;
-    const double k2 = v / (d.vcc - d.vsns);
-    const double b = ((1 - k2) * rh) / k2;
-    RtPair p;
-    p.rt2 = (b * rl - a * rh) / (a - b);
-    p.rt1 = p.rt2 / ((rl + p.rt2) / a);
-    return p;
+    const RtSolution s = solve_rt_values(d.C, d.vcc, d.vsns, d.ltf, d.tco, v);
+    return {s.rt1, s.rt2};
 }
 
 double vts_charging(const DesignRecord& d, double t, double rt1, double rt2) {
-    const double r = thermistor_res(d.C, t);
-    const double rp = (rt2 * r) / (rt2 + r);
-    return ((d.vcc - d.vsns) * rp) / (rp + rt1);
+    return ts_voltage(with_rt(d, rt1, rt2), t, true);
 }
 
 double temp_at_vts(const DesignRecord& d, double v, double rt1, double rt2) {
-    const double k = v / (d.vcc - d.vsns);
-    const double rx = (k * rt1) / (1 - k);
-    const double r = rt2 / (rt2 / rx - 1);
-    return thermistor_temp(d.C, r);
+    return temperature_at_vts(with_rt(d, rt1, rt2), v);
 }
 
-double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv) {
-    const double v = vts_charging(d, d.t_typ, rt1, rt2);
-    const double ta = temp_at_vts(d, v - dv, rt1, rt2);
-    const double tb = temp_at_vts(d, v + dv, rt1, rt2);
-    return ((ta - tb) * 60) / 68;
-}
+double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv) { return rate_at(with_rt(d, rt1, rt2), dv); }
 
 TcovSearch find_tcov(const DesignRecord& d) {
     TcovSearch s;

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "core/design_record.h"
+#include "core/network_model.h"
 
 namespace tempnet {
+
+// The record's network as plain values (the pin order from upper_pin).
+NetworkValues network_values(const DesignRecord& d);
 
 struct RtPair {
     double rt1 = 0, rt2 = 0;

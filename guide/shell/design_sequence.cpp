@@ -4,9 +4,8 @@
 
 #include <string>
 
+#include "core/design_pipeline.h"
 #include "core/evaluation.h"
-#include "core/network.h"
-#include "core/parameter_check.h"
 #include "design/parameter_screen.h"
 #include "design/report_screen.h"
 #include "design/resistor_screen.h"
@@ -89,23 +88,20 @@ State parameters_state(Guide& g) {
             kit::close_window(*form);
             return State::list;
         }
-        const tempnet::TcovSearch search = tempnet::find_tcov(g.record);
-        if (search.warning) warn(g, search.message);
-        g.record.tcov = search.tcov;
-        const tempnet::ParameterCheck check = tempnet::check_parameters(g.record);
-        if (check.passed) {
+        const tempnet::CutoffCheck step = tempnet::search_and_check(g.record);
+        if (step.search.warning) warn(g, step.search.message);
+        if (step.check.passed) {
             kit::close_window(*form);
             return State::calculation;
         }
-        warn(g, check.message);
+        warn(g, step.check.message);
     }
 }
 
 State calculation_state(Guide& g) {
-    g.saved_parameters = tempnet::saved_parameters(g.record);
     g.message_buffer = "  Calclating resistor value, please wait ...";
     wait_box_open(g, 62, 48);
-    tempnet::design_network(g.record);
+    g.saved_parameters = tempnet::calculate_network(g.record);
     wait_seconds(g, 1.0);
     wait_box_close(g);
     return State::resistors;

@@ -17,9 +17,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/design_output.h"
-#include "core/e96.h"
-#include "core/evaluation.h"
-#include "core/network.h"
+#include "core/design_pipeline.h"
 #include "core/report.h"
 #include "json_check.h"
 #include "core/number_format.h"
@@ -53,25 +51,18 @@ struct Outcome {
     std::string out, err;
 };
 
-// The RT form's field: the E96 value shown with "%lg" and read back as typed.
-double rt_field(double x) {
-    const std::string shown = tempnet::format_lg(tempnet::closest_e96(x));
-    return std::strtod(shown.c_str(), nullptr);
-}
-
-// The worked example as the guide makes it: row 1, the defaults, E96 RT values.
+// The worked example as the guide makes it: row 1, the defaults, E96 RT values
+// unless given.
 tempnet::DesignRecord worked_example(double rt1 = 0, double rt2 = 0) {
     tempnet::DesignRecord d;
     d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
     d.maker_name = "Generic";
     d.part_name = "10K3 classic 10k";
     tempnet::load_parameter_defaults(d);
-    d.tcov = tempnet::find_tcov(d).tcov;
-    tempnet::design_network(d);
-    d.rt2 = rt2 ? rt2 : rt_field(d.rt2);
-    d.rt1 = rt1 ? rt1 : rt_field(d.rt1);
-    tempnet::evaluate_network(d);
-    return d;
+    tempnet::RtValues typed;
+    if (rt1) typed.rt1 = rt1;
+    if (rt2) typed.rt2 = rt2;
+    return tempnet::run_design(d, typed).record;
 }
 
 class CliTest : public ::testing::Test {
@@ -207,8 +198,8 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
     tempnet::DesignRecord calculated;
     calculated.C = d.C;
     tempnet::load_parameter_defaults(calculated);
-    calculated.tcov = d.tcov;
-    tempnet::design_network(calculated);
+    const tempnet::DesignResult whole = tempnet::run_design(calculated);
+    calculated.rt1 = whole.rt1_calculated;
     struct Figure {
         const char* path;
         double value;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/e96.h"
 #include "core/evaluation.h"
@@ -38,15 +39,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The worked design through to the user's acceptance of the E96 RT values.
-DesignRecord evaluated_classic() {
-    DesignRecord d = classic_design();
-    d.tcov = find_tcov(d).tcov;
-    design_network(d);
-    d.rt1 = closest_e96(d.rt1);
-    d.rt2 = closest_e96(d.rt2);
-    evaluate_network(d);
-    return d;
-}
+DesignRecord evaluated_classic() { return run_design(classic_design()).record; }
 
 }  // namespace
 

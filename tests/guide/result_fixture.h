@@ -10,10 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/design_record.h"
-#include "core/e96.h"
-#include "core/evaluation.h"
-#include "core/network.h"
+#include "core/design_pipeline.h"
 #include "shell_test_util.h"
 
 namespace result_test {
@@ -22,23 +19,25 @@ using shell_test::cells;
 using shell_test::cp;
 using shell_test::shows;
 
-// The classic 10k thermistor with the parameter defaults: find_tcov and
-// design_network as the sequence runs them.
-inline void worked_example(tempnet::DesignRecord& d) {
+// The classic 10k thermistor with the parameter defaults.
+inline void classic_thermistor(tempnet::DesignRecord& d) {
     d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
     d.maker_name = "Generic";
     d.part_name = "10K3 classic 10k";
     tempnet::load_parameter_defaults(d);
-    d.tcov = tempnet::find_tcov(d).tcov;
-    tempnet::design_network(d);
+}
+
+// ... up to the network, as the sequence leaves the record for the resistor screen.
+inline void worked_example(tempnet::DesignRecord& d) {
+    classic_thermistor(d);
+    tempnet::search_and_check(d);
+    tempnet::calculate_network(d);
 }
 
 // ... then the RT form's rounding accepted unchanged and the evaluation.
 inline void evaluated_example(tempnet::DesignRecord& d) {
-    worked_example(d);
-    d.rt2 = tempnet::closest_e96(d.rt2);
-    d.rt1 = tempnet::closest_e96(d.rt1);
-    tempnet::evaluate_network(d);
+    classic_thermistor(d);
+    d = tempnet::run_design(d).record;
 }
 
 // A fresh temporary folder as the working folder while the object lives.

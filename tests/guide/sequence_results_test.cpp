@@ -1,5 +1,6 @@
 // The result screen's loop: saving, the choice of quit question, going back
 // to the resistor screen, and the parameters after going back to the form.
+#include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/e96.h"
 #include "core/evaluation.h"
@@ -24,12 +25,7 @@ tempnet::DesignRecord worked_design() {
     d.maker_name = "Generic";
     d.part_name = "10K3 classic 10k";
     tempnet::load_parameter_defaults(d);
-    d.tcov = tempnet::find_tcov(d).tcov;
-    tempnet::design_network(d);
-    d.rt1 = tempnet::closest_e96(d.rt1);
-    d.rt2 = tempnet::closest_e96(d.rt2);
-    tempnet::evaluate_network(d);
-    return d;
+    return tempnet::run_design(d).record;
 }
 
 TEST_F(Results, TheWorkedExampleReport) {

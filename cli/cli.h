@@ -8,8 +8,9 @@ namespace tempnet_cli {
 
 // Exit statuses of the command line.
 inline constexpr int exit_ok = 0;
-inline constexpr int exit_file = 1;   // the library or an output file failed
-inline constexpr int exit_usage = 2;  // bad arguments or input the design refuses
+inline constexpr int exit_file = 1;        // the library or an output file failed
+inline constexpr int exit_usage = 2;       // bad arguments or input the design refuses
+inline constexpr int exit_unworkable = 3;  // the design gives no workable network
 
 // argv as main receives it; prints to standard output and standard error.
 int run_cli(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "cli/cli_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +29,67 @@ std::optional<int> parse_row(std::string_view text) {
     auto r = std::from_chars(text.data(), text.data() + text.size(), row);
     if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || row < 1) return std::nullopt;
     return row;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
+std::size_t utf8_sequence(std::string_view s, std::size_t i, unsigned& code) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n;
+    unsigned lowest;
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) { n = 2; lowest = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { n = 3; lowest = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { n = 4; lowest = 0x10000; }
+    else return 0;
+    if (i + n > s.size()) return 0;
+    code = c & (0xFFu >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool is_control(unsigned code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+}  // namespace
+
+std::string printable_name(std::string_view name) {
+    std::string s;
+    for (std::size_t i = 0; i < name.size();) {
+        unsigned code = 0;
+        std::size_t n = utf8_sequence(name, i, code);
+        // A byte that is not UTF-8 stands for itself (C1 when 0x80..0x9F).
+        if (n == 0) {
+            code = static_cast<unsigned char>(name[i]);
+            n = 1;
+        }
+        if (is_control(code)) s += '?';
+        else s.append(name.substr(i, n));
+        i += n;
+    }
+    return s;
+}
+
+std::size_t text_width(std::string_view s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+    const std::size_t w = text_width(s);
+    return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+std::string right_aligned(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
 std::string exact_number(double x) {

@@ -12,6 +12,14 @@ std::optional<double> parse_number(std::string_view text);
 // A row number of the library: a whole number from 1.
 std::optional<int> parse_row(std::string_view text);
 
+// A name for a text output: each control character (C0, DEL, C1) becomes
+// '?', so a name cannot move the cursor or change the terminal.
+std::string printable_name(std::string_view name);
+// Width in characters of UTF-8 text, and the text padded to a width.
+std::size_t text_width(std::string_view s);
+std::string padded(const std::string& s, std::size_t width);
+std::string right_aligned(const std::string& s, std::size_t width);
+
 // Shortest text that reads back as exactly x (finite x only).
 std::string exact_number(double x);
 

@@ -1,197 +1,101 @@
 #include "cli/design_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "cli/cli_text.h"
-#include "core/vts_table.h"
 #include "core/number_format.h"
+#include "core/vts_table.h"
 
 namespace tempnet_cli {
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i], or 0 when it is not one.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n;
-    unsigned lowest;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; lowest = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; lowest = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; lowest = 0x10000; }
-    else return 0;
-    if (i + n > s.size()) return 0;
-    unsigned code = c & (0xFF >> (n + 1));
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
+using Json = nlohmann::ordered_json;
+
+std::string dump(const Json& j, int indent) {
+    // Bytes that are not UTF-8 become U+FFFD rather than an exception.
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-// Writes an indented JSON document and remembers where numbers were not finite.
-struct JsonWriter {
-    std::string text;
-    std::vector<std::string> path;
-    std::vector<bool> first{true};
+// Numbers go in as they are (null when not finite); the places of the ones
+// that are not finite are collected for the "nonfinite" list.
+struct NumberSink {
     std::vector<std::pair<std::string, std::string>> nonfinite;  // field, reason
 
-    void key(std::string_view name) {
-        text += first.back() ? "\n" : ",\n";
-        first.back() = false;
-        text += std::string(2 * first.size(), ' ');
-        if (!name.empty()) text += json_string(name) + ": ";
-    }
-    void open(std::string_view name, char bracket) {
-        key(name);
-        text += bracket;
-        path.emplace_back(name);
-        first.push_back(true);
-    }
-    void close(char bracket) {
-        const bool empty = first.back();
-        first.pop_back();
-        path.pop_back();
-        if (!empty) text += "\n" + std::string(2 * first.size(), ' ');
-        text += bracket;
-    }
-    std::string number(std::string_view name, double x) {
-        if (std::isfinite(x)) return exact_number(x);
-        std::string where;
-        for (const std::string& p : path)
-            if (!p.empty()) where += p + ".";
-        nonfinite.emplace_back(where + std::string(name),
-                               std::isnan(x) ? "not a number" : x > 0 ? "positive infinity" : "negative infinity");
-        return "null";
-    }
-    void num(std::string_view name, double x) {
-        const std::string value = number(name, x);
-        key(name);
-        text += value;
-    }
-    void str(std::string_view name, std::string_view value) {
-        key(name);
-        text += json_string(value);
+    Json operator()(const std::string& where, double x) {
+        if (std::isfinite(x)) return x;
+        nonfinite.emplace_back(where, std::isnan(x) ? "not a number" : x > 0 ? "positive infinity" : "negative infinity");
+        return nullptr;
     }
 };
 
 }  // namespace
 
-std::string json_string(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string s = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8_length(text, i);
-        if (n == 0) {
-            s += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (c == '"') s += "\\\"";
-        else if (c == '\\') s += "\\\\";
-        else if (c == '\n') s += "\\n";
-        else if (c == '\t') s += "\\t";
-        else if (c == '\r') s += "\\r";
-        else if (c < 0x20 || c == 0x7F) {
-            s += "\\u00";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        } else
-            s.append(text.substr(i, n));
-        i += n;
-    }
-    return s + "\"";
-}
+std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
 
 std::string design_json(const DesignRun& run) {
-    const tempnet::DesignRecord& d = run.design.record;
-    JsonWriter w;
-    w.text = "{";
-    w.num("thermistor", run.row);
+    const tempnet::DesignResult& r = run.design;
+    const tempnet::DesignRecord& d = r.record;
+    NumberSink num;
+    Json doc;
+    doc["thermistor"] = run.row;
 
-    w.open("record", '{');
-    {
-        std::string c = "[";
-        for (int i = 0; i < 3; ++i)
-            c += (i ? ", " : "") + w.number("C[" + std::to_string(i) + "]", d.C[static_cast<std::size_t>(i)]);
-        w.key("C");
-        w.text += c + "]";
-    }
-    w.str("maker_name", d.maker_name);
-    w.str("part_name", d.part_name);
+    Json& rec = doc["record"];
+    rec["C"] = Json::array();
+    for (std::size_t i = 0; i < 3; ++i) rec["C"].push_back(num("record.C[" + std::to_string(i) + "]", d.C[i]));
+    rec["maker_name"] = d.maker_name;
+    rec["part_name"] = d.part_name;
     const std::pair<const char*, double> fields[] = {
         {"vcc", d.vcc}, {"vsns", d.vsns}, {"ltf", d.ltf}, {"tco", d.tco}, {"t_typ", d.t_typ},
         {"dTdt_typ_rate", d.dTdt_typ_rate}, {"vmcv", d.vmcv}, {"cells", d.cells}, {"tcov", d.tcov},
         {"r1", d.r1}, {"r2", d.r2}, {"r3", d.r3}};
-    for (const auto& [name, value] : fields) w.num(name, value);
-    w.str("upper_pin", d.upper_pin);
-    w.str("lower_pin", d.lower_pin);
+    for (const auto& [name, value] : fields) rec[name] = num(std::string("record.") + name, value);
+    rec["upper_pin"] = d.upper_pin;
+    rec["lower_pin"] = d.lower_pin;
     const std::pair<const char*, double> results[] = {
         {"rt1", d.rt1}, {"rt2", d.rt2}, {"rb1", d.rb1}, {"rb2", d.rb2}, {"t_prohibit", d.t_prohibit},
         {"dTdt_min_rate", d.dTdt_min_rate}, {"dTdt_max_rate", d.dTdt_max_rate},
         {"vts_t_from", d.vts_t_from}, {"vts_t_to", d.vts_t_to}};
-    for (const auto& [name, value] : results) w.num(name, value);
-    w.close('}');
+    for (const auto& [name, value] : results) rec[name] = num(std::string("record.") + name, value);
 
     // e96 is -1 where a value lies outside 10 ohms to 1 Mohm, as the guide shows it.
-    w.open("resistors", '{');
+    Json& resistors = doc["resistors"];
     const std::pair<const char*, double> calculated[] = {
-        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", run.design.rt1_calculated}, {"RT2", run.design.rt2_calculated},
+        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", r.rt1_calculated}, {"RT2", r.rt2_calculated},
         {"RB1", d.rb1}, {"RB2", d.rb2}};
     for (const auto& [name, value] : calculated) {
-        w.open(name, '{');
-        w.num("calculated", value);
-        w.num("e96", tempnet::rt_form_value(value));
-        if (std::string_view(name) == "RT1") w.num("used", d.rt1);
-        if (std::string_view(name) == "RT2") w.num("used", d.rt2);
-        w.close('}');
+        const std::string where = std::string("resistors.") + name + ".";
+        Json& one = resistors[name];
+        one["calculated"] = num(where + "calculated", value);
+        one["e96"] = num(where + "e96", tempnet::rt_form_value(value));
+        if (std::string_view(name) == "RT1") one["used"] = num(where + "used", d.rt1);
+        if (std::string_view(name) == "RT2") one["used"] = num(where + "used", d.rt2);
     }
-    w.close('}');
 
-    w.open("thresholds", '{');
-    w.open("ltf", '{');
-    w.num("entered", run.design.entered.ltf);
-    w.num("achieved", d.ltf);
-    w.close('}');
-    w.open("tco", '{');
-    w.num("entered", run.design.entered.tco);
-    w.num("achieved", d.tco);
-    w.close('}');
-    w.open("t_prohibit", '{');
-    w.num("achieved", d.t_prohibit);
-    w.close('}');
-    w.open("tcov", '{');
-    w.num("achieved", d.tcov);
-    w.close('}');
-    w.close('}');
+    Json& thresholds = doc["thresholds"];
+    thresholds["ltf"]["entered"] = num("thresholds.ltf.entered", r.entered.ltf);
+    thresholds["ltf"]["achieved"] = num("thresholds.ltf.achieved", d.ltf);
+    thresholds["tco"]["entered"] = num("thresholds.tco.entered", r.entered.tco);
+    thresholds["tco"]["achieved"] = num("thresholds.tco.achieved", d.tco);
+    thresholds["t_prohibit"]["achieved"] = num("thresholds.t_prohibit.achieved", d.t_prohibit);
+    thresholds["tcov"]["achieved"] = num("thresholds.tcov.achieved", d.tcov);
 
-    w.open("rates", '{');
-    w.num("t_typ", d.t_typ);
-    w.num("entered", run.design.entered.dTdt_typ_rate);
-    w.num("min", d.dTdt_min_rate);
-    w.num("typ", d.dTdt_typ_rate);
-    w.num("max", d.dTdt_max_rate);
-    w.close('}');
+    Json& rates = doc["rates"];
+    rates["t_typ"] = num("rates.t_typ", d.t_typ);
+    rates["entered"] = num("rates.entered", r.entered.dTdt_typ_rate);
+    rates["min"] = num("rates.min", d.dTdt_min_rate);
+    rates["typ"] = num("rates.typ", d.dTdt_typ_rate);
+    rates["max"] = num("rates.max", d.dTdt_max_rate);
 
-    w.open("warnings", '[');
-    for (const std::string& warning : run.warnings) w.str("", warning);
-    w.close(']');
+    doc["warnings"] = Json::array();
+    for (const std::string& warning : run.warnings) doc["warnings"].push_back(warning);
 
-    const auto nonfinite = w.nonfinite;
-    w.open("nonfinite", '[');
-    for (const auto& [field, reason] : nonfinite) {
-        w.open("", '{');
-        w.str("field", field);
-        w.str("reason", reason);
-        w.close('}');
-    }
-    w.close(']');
-    w.text += "\n}\n";
-    return w.text;
+    Json nonfinite = Json::array();
+    for (const auto& [field, reason] : num.nonfinite) nonfinite.push_back({{"field", field}, {"reason", reason}});
+    doc["nonfinite"] = nonfinite;
+    return dump(doc, 2) + "\n";
 }
 
 std::string vts_csv(const tempnet::DesignRecord& d) {

@@ -1,9 +1,10 @@
-# tempnet with arguments: list, fit and design over the design core.
+# tempnet with arguments: one file per command (cli/*_command.cpp) over the design core.
 file(GLOB tempnet_cli_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
+find_package(nlohmann_json 3 REQUIRED)
 add_library(tempnet_cli STATIC ${tempnet_cli_sources})
 tempnet_target_options(tempnet_cli)
 target_include_directories(tempnet_cli PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(tempnet_cli PUBLIC tempnet_core PRIVATE CLI11::CLI11)
+target_link_libraries(tempnet_cli PUBLIC tempnet_core PRIVATE CLI11::CLI11 nlohmann_json::nlohmann_json)
 
 if(NOT TEMPNET_BUILD_TESTS)
   return()

@@ -243,8 +243,8 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
 }
 
 TEST_F(CliTest, JsonNamesNonFiniteFiguresAndWarnings) {
-    // An RT1 of -1 leaves the thresholds without a value; a low sensitivity warns.
-    const Outcome r = run({"design", "--thermistor", "1", "--rt1", "-1", "--rate", "0.5", "--format", "json"});
+    // An RT1 far above RT2 leaves the thresholds without a value; a low sensitivity warns.
+    const Outcome r = run({"design", "--thermistor", "1", "--rt1", "1e9", "--rate", "0.5", "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = json_check::parse(r.out);
     ASSERT_TRUE(doc) << r.out;
@@ -272,8 +272,9 @@ TEST(JsonString, EscapesAndKeepsUtf8) {
         {"tab\there\nline", "\"tab\\there\\nline\""},
         {std::string("bell\a\x01", 6), "\"bell\\u0007\\u0001\""},
         {"caf\xC3\xA9 \xE2\x84\xA6", "\"caf\xC3\xA9 \xE2\x84\xA6\""},       // UTF-8 kept
-        {"cp437 \xEA ohm", "\"cp437 \\ufffd ohm\""},                       // a lone byte is replaced
-        {"\xC0\xAF overlong", "\"\\ufffd\\ufffd overlong\""},
+        {"cp437 \xEA ohm", "\"cp437 \xEF\xBF\xBD ohm\""},                   // a lone byte is replaced
+        {"\xC0\xAF overlong", "\"\xEF\xBF\xBD\xEF\xBF\xBD overlong\""},
+        {"del\x7F", "\"del\x7F\""},                                     // DEL needs no escape in JSON
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tempnet_cli::json_string(c.in), c.out) << c.in;
@@ -386,6 +387,12 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"design", "--thermistor", "1", "--vcc", "5 "}, 2, "is not a number"},
         {{"design", "--thermistor", "1", "--vcc", "nan"}, 2, "is not a number"},
         {{"design", "--thermistor", "1", "--tco", "1e999"}, 2, "is not a number"},
+        // No network has a supply or an RT of 0 or below: refused where read.
+        {{"design", "--thermistor", "1", "--vcc", "0"}, 2, "--vcc: \"0\" is not greater than 0"},
+        {{"design", "--thermistor", "1", "--vcc=-5", "--report", report}, 2, "--vcc: \"-5\" is not greater than 0"},
+        {{"design", "--thermistor", "1", "--rt1", "-100"}, 2, "--rt1: \"-100\" is not greater than 0"},
+        {{"design", "--thermistor", "1", "--rt2", "0"}, 2, "--rt2: \"0\" is not greater than 0"},
+        {{"design", "--thermistor", "1", "--rt2", "inf"}, 2, "--rt2: \"inf\" is not a number"},
         {{"design", "--thermistor", "1.5"}, 2, "is not a thermistor number"},
         {{"design", "--thermistor", "0"}, 2, "is not a thermistor number"},
         {{"design", "--thermistor", "99", "--report", report}, 2, "there is no thermistor 99"},
@@ -413,6 +420,26 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
     // A usage error names the command's usage.
     const Outcome usage = run({"design", "--thermistor", "1", "--vcc", "abc"});
     EXPECT_NE(usage.err.find("Usage: tempnet [--library FILE] design"), std::string::npos) << usage.err;
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownAsQuestionMarks) {
+    // ESC, BEL, DEL, C1 CSI as UTF-8 and as a lone byte; the ohm sign stays.
+    write_file(library(), library_text + "0.001129148|0.000234125|8.76741e-08|Evil\x1b[2J|P\x07\x7F\xC2\x9B\x9Bx \xE2\x84\xA6\n");
+    const Outcome list = run({"list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto rows = lines_of(list.out);
+    EXPECT_NE(rows.back().find("Evil?[2J"), std::string::npos) << rows.back();
+    EXPECT_NE(rows.back().find("P????x \xE2\x84\xA6"), std::string::npos) << rows.back();
+    const std::string row = std::to_string(rows.size() - 1);
+    const Outcome report = run({"design", "--thermistor", row});
+    EXPECT_EQ(lines_of(report.out)[0], "Thermistor -- Evil?[2J part # P????x \xE2\x84\xA6");
+    // The report file keeps the names as the library has them; JSON escapes them.
+    ASSERT_EQ(run({"design", "--thermistor", row, "--report", (dir / "r.txt").string()}).status, 0);
+    EXPECT_EQ(lines_of(read_file(dir / "r.txt"))[0], "Thermistor -- Evil\x1b[2J part # P\x07\x7F\xC2\x9B\x9Bx \xE2\x84\xA6");
+    const Outcome json = run({"design", "--thermistor", row, "--format", "json"});
+    EXPECT_NE(json.out.find("\"Evil\\u001b[2J\""), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(json.out.find('\x07'), std::string::npos);
 }
 
 TEST_F(CliTest, LibraryErrorsGetTheGuidesMessagesAndStatusOne) {

@@ -23,11 +23,19 @@ def design_case(library, lib, n, params, rt1=None, rt2=None):
     if rt1 is not None: args += ['--rt1', repr(float(rt1))]
     if rt2 is not None: args += ['--rt2', repr(float(rt2))]
     got = subprocess.run(args, capture_output=True, text=True)
+    counts['design'] += 1
+    case = '%s #%d %r rt1=%r rt2=%r' % (os.path.basename(library), n, params, rt1, rt2)
+    # No network has a supply or an RT of 0 or below: refused where the option is read.
+    refused_option = next((o for o, v in (('--vcc', params.get('vcc', 5)), ('--rt1', rt1), ('--rt2', rt2))
+                           if v is not None and not float(v) > 0), None)
+    if refused_option:
+        counts['refused'] += 1
+        if got.returncode != 2 or refused_option not in got.stderr or got.stdout:
+            failures.append('%s: expected %s refused, got rc %d, %r' % (case, refused_option, got.returncode, got.stderr))
+        return
     want, warning, refusal, rec = ref.design(lib[n - 1], {k: float(v) for k, v in params.items()},
                                              None if rt1 is None else float(rt1),
                                              None if rt2 is None else float(rt2))
-    counts['design'] += 1
-    case = '%s #%d %r rt1=%r rt2=%r' % (os.path.basename(library), n, params, rt1, rt2)
     if refusal:
         counts['refused'] += 1
         if got.returncode == 0 or refusal not in got.stderr:

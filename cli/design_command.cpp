@@ -1,0 +1,194 @@
+// tempnet design: one design through the core's pipeline, as a report, JSON
+// or the TS voltage table.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/cli_text.h"
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/design_output.h"
+#include "core/report.h"
+
+namespace tempnet_cli {
+namespace {
+
+CLI::Validator row_check() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return parse_row(text) ? std::string() : "\"" + text + "\" is not a thermistor number (1, 2, ...)";
+        },
+        "");
+}
+
+// The design's numeric options, read as text and converted by parse_number.
+struct NumberOption {
+    const char* name;
+    const char* help;
+    const char* unit;
+    std::optional<double> DesignOptions::*field;
+    bool positive;  // 0 and below refused where it is read
+};
+
+const NumberOption number_options[] = {
+    {"--vcc", "supply voltage Vcc, above 0 (default 5.0)", "V", &DesignOptions::vcc, true},
+    {"--vsns", "SNS pin voltage while charging (default 0.235)", "V", &DesignOptions::vsns, false},
+    {"--ltf", "low temperature fault threshold, -10 to 10 (default 10)", "DEGC", &DesignOptions::ltf, false},
+    {"--tco", "high temperature cut-off threshold, 40 to 60 (default 50)", "DEGC", &DesignOptions::tco, false},
+    {"--t-typ", "temperature of the wanted sensitivity, 0 to 50 (default 30)", "DEGC", &DesignOptions::t_typ, false},
+    {"--rate", "wanted dT/dt sensitivity, 0.5 to 5 (default 1.0)", "DEGC/MIN", &DesignOptions::rate, false},
+    {"--vmcv", "maximum cell voltage, 1.5 to 2.0 (default 1.8)", "V", &DesignOptions::vmcv, false},
+    {"--cells", "cells per battery, 2 to 12, fractions allowed (default 4)", "N", &DesignOptions::cells, false},
+    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1, true},
+    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2, true},
+};
+
+// What the command line keeps between parsing and running.
+struct DesignSetup {
+    DesignOptions design;
+    std::string row_text, part_text, format_text = "report";
+    std::map<std::string, std::string> number_texts;
+    CLI::Option* row_opt = nullptr;
+    CLI::Option* part_opt = nullptr;
+    CLI::App* sub = nullptr;
+};
+
+}  // namespace
+
+DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet::ThermistorEntry>& library) {
+    DesignOutcome outcome;
+    DesignRun& run = outcome.run;
+    if (o.part) {
+        const auto first = std::find_if(library.begin(), library.end(),
+                                        [&](const tempnet::ThermistorEntry& e) { return e.part_name == *o.part; });
+        if (first == library.end()) {
+            outcome.status = exit_usage;
+            outcome.message = "tempnet: no thermistor in " + o.library + " has the part name \"" + *o.part +
+                              "\" (see tempnet list)";
+            return outcome;
+        }
+        run.row = static_cast<int>(first - library.begin()) + 1;
+        const auto same = std::count_if(library.begin(), library.end(),
+                                        [&](const tempnet::ThermistorEntry& e) { return e.part_name == *o.part; });
+        if (same > 1)
+            run.warnings.push_back("tempnet: " + std::to_string(same) + " thermistors have the part name \"" +
+                                   *o.part + "\"; using the first, number " + std::to_string(run.row));
+    } else {
+        if (o.thermistor < 1 || o.thermistor > static_cast<int>(library.size())) {
+            outcome.status = exit_usage;
+            outcome.message = "tempnet: there is no thermistor " + std::to_string(o.thermistor) + " in " +
+                              o.library + ", which holds " + std::to_string(library.size()) +
+                              " (see tempnet list)";
+            return outcome;
+        }
+        run.row = o.thermistor;
+    }
+
+    // Choosing the thermistor loads the defaults; the options then stand for the form's entries.
+    tempnet::DesignRecord d;
+    const tempnet::ThermistorEntry& chosen = library[static_cast<std::size_t>(run.row - 1)];
+    d.C = chosen.C;
+    d.maker_name = chosen.maker_name;
+    d.part_name = chosen.part_name;
+    tempnet::load_parameter_defaults(d);
+    const std::pair<const std::optional<double>*, double*> entries[] = {
+        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns},   {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
+        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
+    for (const auto& [given, field] : entries)
+        if (*given) *field = **given;
+
+    run.design = tempnet::run_design(d, {o.rt1, o.rt2});
+    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
+    if (!run.design.check.passed) {
+        outcome.status = exit_usage;
+        outcome.message = run.design.check.message;
+    }
+    return outcome;
+}
+
+int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
+    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
+    if (!lib.ok) {
+        err << lib.message;
+        return exit_file;
+    }
+    const DesignOutcome outcome = design_sequence(o, lib.entries);
+    for (const std::string& w : outcome.run.warnings) err << w << '\n';
+    if (outcome.status != 0) {
+        err << outcome.message << '\n';
+        return outcome.status;
+    }
+    std::string text;
+    switch (o.format) {
+    case OutputFormat::report: {
+        tempnet::DesignRecord shown = outcome.run.design.record;
+        // On a terminal a name's control characters would act; the file keeps them.
+        if (o.output_file.empty()) {
+            shown.maker_name = printable_name(shown.maker_name);
+            shown.part_name = printable_name(shown.part_name);
+        }
+        text = tempnet::report_text(shown);
+        break;
+    }
+    case OutputFormat::json: text = design_json(outcome.run); break;
+    case OutputFormat::csv: text = vts_csv(outcome.run.design.record); break;
+    }
+    if (o.output_file.empty()) {
+        out << text;
+        return exit_ok;
+    }
+    const FileWrite written = write_text_file(o.output_file, text);
+    if (!written.ok) {
+        err << written.message << '\n';
+        return exit_file;
+    }
+    return exit_ok;
+}
+
+Command design_command() {
+    return {"design",
+            "Design the network: cut-off voltage, checks, R1-R3, RT1, RT2 (rounded to E96\n"
+            "unless given), RB1, RB2, and the thresholds and rates they achieve.",
+            "tempnet [--library FILE] design (--thermistor N | --part TEXT) [OPTIONS]",
+            [](CLI::App& sub) -> Runner {
+                auto s = std::make_shared<DesignSetup>();
+                s->sub = &sub;
+                s->row_opt = sub.add_option("--thermistor", s->row_text, "thermistor number as tempnet list shows it")
+                                 ->type_name("N")
+                                 ->check(row_check());
+                s->part_opt =
+                    sub.add_option("--part", s->part_text, "thermistor by its exact part name (the first such row)")
+                        ->type_name("TEXT");
+                s->row_opt->excludes(s->part_opt);
+                for (const NumberOption& n : number_options)
+                    sub.add_option(n.name, s->number_texts[n.name], n.help)
+                        ->type_name(n.unit)
+                        ->check(n.positive ? positive_number_check() : number_check());
+                sub.add_option("--report", s->design.output_file, "write the output to FILE instead of standard output")
+                    ->type_name("FILE");
+                sub.add_option("--format", s->format_text, "report (the guide's report file), json or csv (TS table)")
+                    ->check(CLI::IsMember({"report", "json", "csv"}))
+                    ->type_name("FORMAT")
+                    ->capture_default_str();
+                return [s](const Context& c) {
+                    DesignOptions design = s->design;
+                    design.library = c.library;
+                    if (s->row_opt->count() == 0 && s->part_opt->count() == 0)
+                        return c.usage_error("choose a thermistor with --thermistor N or --part TEXT");
+                    if (s->sub->count("--report") && design.output_file.empty())
+                        return c.usage_error("--report needs a file name");
+                    if (s->row_opt->count()) design.thermistor = *parse_row(s->row_text);
+                    if (s->part_opt->count()) design.part = s->part_text;
+                    for (const NumberOption& n : number_options)
+                        if (s->sub->count(n.name)) design.*(n.field) = parse_number(s->number_texts[n.name]);
+                    design.format = s->format_text == "json"  ? OutputFormat::json
+                                    : s->format_text == "csv" ? OutputFormat::csv
+                                                              : OutputFormat::report;
+                    return run_design(design, c.out, c.err);
+                };
+            }};
+}
+
+}  // namespace tempnet_cli

@@ -1,0 +1,81 @@
+// tempnet fit: a new thermistor's coefficients from a data file.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "core/number_format.h"
+#include "core/thermistor_fit.h"
+
+namespace tempnet_cli {
+
+int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.save) {
+        for (const std::string* name : {&o.maker, &o.part}) {
+            if (name->find_first_of("|\r\n") != std::string::npos) {
+                err << "tempnet: a manufacturer or part name must not hold '|' or a line break\n";
+                return exit_usage;
+            }
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.data_file, ec)) {
+        err << "tempnet: " << o.data_file << " is a folder, not a data file\n";
+        return exit_usage;
+    }
+    const tempnet::FitResult fit = tempnet::fit_thermistor(o.data_file);
+    if (fit.exit_status != 0) {
+        err << "tempnet: Can not open file " << o.data_file << '\n';
+        return exit_usage;
+    }
+    if (!fit.ok) {
+        err << "tempnet: no coefficients from " << o.data_file << ": " << fit.reason << '\n';
+        if (fit.data_lines < 3)
+            err << "A data line is a temperature in degrees C, then blanks or a tab, then the resistance in ohms.\n";
+        return exit_usage;
+    }
+    // The guide's information box, line for line.
+    out << "   Calculated Coeffecients\n"
+        << "      C[0] = " << tempnet::format_lg(fit.C0) << '\n'
+        << "      C[1] = " << tempnet::format_lg(fit.C1) << '\n'
+        << "      C[2] = " << tempnet::format_lg(fit.C2) << '\n'
+        << "   STD Res = " << tempnet::format_lg(fit.std_res) << '\n'
+        << "Data lines used: " << fit.data_lines << '\n'
+        << "Largest temperature error (degrees C): " << tempnet::format_lg(fit.max_error) << '\n';
+    if (!o.save) return exit_ok;
+
+    const tempnet::AppendOutcome saved = tempnet::append_thermistor(fit.C0, fit.C1, fit.C2, o.maker, o.part, o.library);
+    if (!saved.ok) {
+        err << saved.message;
+        if (saved.message.empty() || saved.message.back() != '\n') err << '\n';
+        return exit_file;
+    }
+    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
+    if (lib.ok)
+        out << "Saved as thermistor " << lib.entries.size() << " of " << o.library << '\n';
+    else
+        out << "Saved in " << o.library << '\n';
+    return exit_ok;
+}
+
+Command fit_command() {
+    return {"fit",
+            "Fit the model's coefficients to a file of temperature/resistance lines\n"
+            "(degrees C, then ohms; other lines are skipped).",
+            "tempnet [--library FILE] fit DATAFILE [--maker TEXT] [--part TEXT] [--save]",
+            [](CLI::App& sub) -> Runner {
+                auto fit = std::make_shared<FitOptions>();
+                sub.add_option("DATAFILE", fit->data_file, "the data file")->required();
+                sub.add_option("--maker", fit->maker, "manufacturer for --save")->type_name("TEXT")->capture_default_str();
+                sub.add_option("--part", fit->part, "part name for --save")->type_name("TEXT")->capture_default_str();
+                sub.add_flag("--save", fit->save, "append the thermistor to the library");
+                return [fit](const Context& c) {
+                    fit->library = c.library;
+                    return run_fit(*fit, c.out, c.err);
+                };
+            }};
+}
+
+}  // namespace tempnet_cli

@@ -130,6 +130,8 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
             shown.part_name = printable_name(shown.part_name);
         }
         text = tempnet::report_text(shown);
+        // The report file stays the guide's report.
+        if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built);
         break;
     }
     case OutputFormat::json: text = design_json(outcome.run); break;

@@ -89,6 +89,21 @@ std::string design_json(const DesignRun& run) {
     rates["typ"] = num("rates.typ", d.dTdt_typ_rate);
     rates["max"] = num("rates.max", d.dTdt_max_rate);
 
+    const tempnet::AsBuilt& a = r.as_built;
+    Json& built = doc["as_built"];
+    const std::pair<const char*, double> parts[] = {
+        {"R1", a.values.r1}, {"R2", a.values.r2}, {"R3", a.values.r3}, {"RT1", a.values.rt1},
+        {"RT2", a.values.rt2}, {"RB1", a.values.rb1}, {"RB2", a.values.rb2}};
+    for (const auto& [name, value] : parts) built["resistors"][name] = num(std::string("as_built.resistors.") + name, value);
+    const tempnet::NetworkFigures& f = a.figures;
+    const std::pair<const char*, double> figures[] = {
+        {"tcov", f.tcov}, {"mcv_pin", f.mcv_pin}, {"max_battery_voltage", f.max_battery_voltage},
+        {"max_cell_voltage", f.max_cell_voltage}, {"ltf", f.ltf}, {"t_prohibit", f.t_prohibit}, {"tco", f.tco}};
+    for (const auto& [name, value] : figures) built[name] = num(std::string("as_built.") + name, value);
+    built["rates"]["min"] = num("as_built.rates.min", f.dTdt_min_rate);
+    built["rates"]["typ"] = num("as_built.rates.typ", f.dTdt_typ_rate);
+    built["rates"]["max"] = num("as_built.rates.max", f.dTdt_max_rate);
+
     doc["warnings"] = Json::array();
     for (const std::string& warning : run.warnings) doc["warnings"].push_back(warning);
 
@@ -96,6 +111,30 @@ std::string design_json(const DesignRun& run) {
     for (const auto& [field, reason] : num.nonfinite) nonfinite.push_back({{"field", field}, {"reason", reason}});
     doc["nonfinite"] = nonfinite;
     return dump(doc, 2) + "\n";
+}
+
+std::string as_built_text(const tempnet::AsBuilt& a) {
+    const tempnet::NetworkFigures& f = a.figures;
+    std::string s = "\nAs built (all resistors at their 1% values)\n";
+    auto line = [&s](const std::string& label, double x) { s += label + " " + tempnet::format_lg(x) + "\n"; };
+    line("R1 (Ohms)", a.values.r1);
+    line("R2 (Ohms)", a.values.r2);
+    line("R3 (Ohms)", a.values.r3);
+    line("RT1 (Ohms)", a.values.rt1);
+    line("RT2 (Ohms)", a.values.rt2);
+    line("RB1 (Ohms)", a.values.rb1);
+    line("RB2 (Ohms)", a.values.rb2);
+    line("Temperature Cutoff voltage (Volts)", f.tcov);
+    line("MCV pin voltage (Volts)", f.mcv_pin);
+    line("Maximum battery voltage (Volts)", f.max_battery_voltage);
+    line("Maximum cell voltage (Volts)", f.max_cell_voltage);
+    line("Charge Prohibit Temperature (degrees C)", f.t_prohibit);
+    line("Low Temperature cutoff (degrees C)", f.ltf);
+    line("High Temperature cutoff (degrees C)", f.tco);
+    line("dTdt_min_rate (degrees C/min)", f.dTdt_min_rate);
+    line("dTdt_typ_rate (degrees C/min)", f.dTdt_typ_rate);
+    line("dTdt_max_rate (degrees C/min)", f.dTdt_max_rate);
+    return s;
 }
 
 std::string vts_csv(const tempnet::DesignRecord& d) {

@@ -31,13 +31,8 @@ AsBuilt as_built_figures(const DesignRecord& evaluated) {
     AsBuilt a;
     NetworkValues& v = a.values;
     v = network_values(evaluated);
-    v.r1 = closest_e96(v.r1);
-    v.r2 = closest_e96(v.r2);
-    v.r3 = closest_e96(v.r3);
-    v.rt1 = closest_e96(v.rt1);
-    v.rt2 = closest_e96(v.rt2);
-    v.rb1 = closest_e96(v.rb1);
-    v.rb2 = closest_e96(v.rb2);
+    // As the RT form would show them: 3570, not 35.7 * 100.
+    for (double* r : {&v.r1, &v.r2, &v.r3, &v.rt1, &v.rt2, &v.rb1, &v.rb2}) *r = rt_form_value(*r);
     a.levels = divider_levels(v);
     a.figures = network_figures(v, a.levels);
     return a;

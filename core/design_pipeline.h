@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "core/design_record.h"
+#include "core/evaluation.h"
 #include "core/network.h"
 #include "core/network_model.h"
 #include "core/parameter_check.h"

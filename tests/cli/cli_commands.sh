@@ -15,10 +15,13 @@ cd "$work" || exit 1
 grep -qx "Can't open file coeffcnt.dat" err || fail "list without a library: $(cat err)"
 
 cp "$src/data/coeffcnt.dat" .
-"$tempnet" design --thermistor 1 >report.txt || fail "design: status $?"
+"$tempnet" design --thermistor 1 >out || fail "design: status $?"
+# Standard output: the report, then the as-built section.
+head -n 65 out >report.txt
 cmp -s report.txt "$src/tests/data/worked_example_report.txt" || fail "worked example report differs"
+sed -n 67p out | grep -qx "As built (all resistors at their 1% values)" || fail "no as-built section"
 "$tempnet" design --part "10K3 classic 10k" --report saved.txt || fail "design --report: status $?"
-cmp -s saved.txt report.txt || fail "--report file differs from standard output"
+cmp -s saved.txt report.txt || fail "--report file differs from the report on standard output"
 
 [ "$("$tempnet" --version)" = "tempnet 0.6.4" ] || fail "--version"
 "$tempnet" design --thermistor 1 --vcc 5,0 >out 2>err; rc=$?

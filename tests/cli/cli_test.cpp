@@ -101,6 +101,23 @@ protected:
     std::string library_text;
 };
 
+// The worked example with every resistor at its E96 value: the divider
+// 63400/8870/26700 puts the cut-off at 5 * 26700 / 98970 V.
+const std::string as_built_section =
+    "\nAs built (all resistors at their 1% values)\n"
+    "R1 (Ohms) 63400\nR2 (Ohms) 8870\nR3 (Ohms) 26700\nRT1 (Ohms) 4530\nRT2 (Ohms) 3570\n"
+    "RB1 (Ohms) 562000\nRB2 (Ohms) 187000\n"
+    "Temperature Cutoff voltage (Volts) 1.34889\n"
+    "MCV pin voltage (Volts) 1.79701\n"
+    "Maximum battery voltage (Volts) 7.19765\n"
+    "Maximum cell voltage (Volts) 1.79941\n"
+    "Charge Prohibit Temperature (degrees C) 49.4938\n"
+    "Low Temperature cutoff (degrees C) 10.4671\n"
+    "High Temperature cutoff (degrees C) 50.2678\n"
+    "dTdt_min_rate (degrees C/min) 0.745736\n"
+    "dTdt_typ_rate (degrees C/min) 0.994349\n"
+    "dTdt_max_rate (degrees C/min) 1.24299\n";
+
 const std::string worked_report_path = std::string(TEMPNET_TEST_DATA_DIR) + "/worked_example_report.txt";
 
 }  // namespace
@@ -116,7 +133,9 @@ TEST_F(CliTest, WorkedExampleReportIsTheGuidesReport) {
           std::vector<std::string>{"design", "--part", "10K3 classic 10k"}}) {
         const Outcome r = run(choice);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, expected);
+        // On standard output the as-built section follows the report.
+        EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+        EXPECT_EQ(r.out.substr(expected.size()), as_built_section);
         EXPECT_EQ(r.err, "");
     }
 
@@ -177,15 +196,19 @@ TEST_F(CliTest, GivenRtValuesAreUsedAsTheRtFormWouldPassThem) {
     const tempnet::DesignRecord expected = worked_example(4600, 0);
     const Outcome r = run({"design", "--thermistor", "1", "--rt1", "4600"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, tempnet::report_text(expected));
-    EXPECT_NE(r.out, read_file(worked_report_path));
+    const std::string report = tempnet::report_text(expected);
+    EXPECT_EQ(r.out.substr(0, report.size()), report);
+    EXPECT_NE(r.out.substr(0, report.size()), read_file(worked_report_path));
+    // As built, RT1 is the E96 value nearest the typed one.
+    EXPECT_NE(r.out.find("\nRT1 (Ohms) 4640\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("RT1 (Ohms) 4600\nRT2 (Ohms) 3570\n"), std::string::npos);
     const tempnet::DesignRecord rounded = worked_example();
     EXPECT_NE(expected.ltf, rounded.ltf);
     EXPECT_NE(expected.tco, rounded.tco);
 
     const Outcome both = run({"design", "--thermistor", "1", "--rt2", "3600", "--rt1", "4600"});
-    EXPECT_EQ(both.out, tempnet::report_text(worked_example(4600, 3600)));
+    const std::string both_report = tempnet::report_text(worked_example(4600, 3600));
+    EXPECT_EQ(both.out.substr(0, both_report.size()), both_report);
 }
 
 TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
@@ -228,6 +251,12 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
         {"rates.min", d.dTdt_min_rate},
         {"rates.typ", d.dTdt_typ_rate},
         {"rates.max", d.dTdt_max_rate},
+        {"as_built.resistors.R2", 8870},
+        {"as_built.resistors.RT2", 3570},
+        {"as_built.tcov", 5.0 * 26700 / (63400.0 + 8870 + 26700)},
+        {"as_built.mcv_pin", 5.0 * (8870.0 + 26700) / (63400.0 + 8870 + 26700)},
+        {"as_built.ltf", d.ltf},
+        {"as_built.rates.typ", d.dTdt_typ_rate},
     };
     for (const Figure& f : figures) {
         const json_check::Value* v = doc->at(f.path);

@@ -221,6 +221,35 @@ def report(r):
         T = T + 1
     return ''.join(out)
 
+def as_built(r):
+    """Every resistor at its 1% value as the RT form shows it; the cut-off and MCV
+    pin voltages from that divider; the evaluation's formulas on the result."""
+    b = Rec()
+    b.C, b.vcc, b.vsns, b.t_typ, b.cells = r.C, r.vcc, r.vsns, r.t_typ, r.cells
+    for name in ('r1', 'r2', 'r3', 'rt1', 'rt2', 'rb1', 'rb2'):
+        setattr(b, name, float('%g' % closest_e96(getattr(r, name))))
+    total = b.r1 + b.r2 + b.r3
+    v_low = div(b.vcc * b.r3, total)
+    v_high = div(b.vcc * (b.r2 + b.r3), total)
+    b.tcov, b.mcv = (v_low, v_high) if r.upper_pin == 'MCV' else (v_high, v_low)
+    b.ltf, b.tco = r.ltf, r.tco
+    evaluate_network(b)
+    b.max_battery = div(b.mcv * (b.rb1 + b.rb2), b.rb2)
+    b.max_cell = div(b.max_battery, b.cells)
+    return b
+
+def as_built_text(r):
+    b = as_built(r)
+    rows = [('R1 (Ohms)', b.r1), ('R2 (Ohms)', b.r2), ('R3 (Ohms)', b.r3), ('RT1 (Ohms)', b.rt1),
+            ('RT2 (Ohms)', b.rt2), ('RB1 (Ohms)', b.rb1), ('RB2 (Ohms)', b.rb2),
+            ('Temperature Cutoff voltage (Volts)', b.tcov), ('MCV pin voltage (Volts)', b.mcv),
+            ('Maximum battery voltage (Volts)', b.max_battery), ('Maximum cell voltage (Volts)', b.max_cell),
+            ('Charge Prohibit Temperature (degrees C)', b.t_prohibit),
+            ('Low Temperature cutoff (degrees C)', b.ltf), ('High Temperature cutoff (degrees C)', b.tco),
+            ('dTdt_min_rate (degrees C/min)', b.dTdt_min_rate), ('dTdt_typ_rate (degrees C/min)', b.dTdt_typ_rate),
+            ('dTdt_max_rate (degrees C/min)', b.dTdt_max_rate)]
+    return '\nAs built (all resistors at their 1% values)\n' + ''.join('%s %s\n' % (k, g(v)) for k, v in rows)
+
 def read_library(path):
     lib = []
     with open(path, newline='') as fh:
@@ -245,7 +274,7 @@ def design(lib_entry, params, rt1=None, rt2=None, upper=2.0):
     r.rt2 = float('%g' % closest_e96(r.rt2)) if rt2 is None else rt2
     r.rt1 = float('%g' % closest_e96(r.rt1)) if rt1 is None else rt1
     evaluate_network(r)
-    return report(r), warn, None, r
+    return report(r) + as_built_text(r), warn, None, r
 
 # ---- least-squares fit of a temperature/resistance file ----
 import re

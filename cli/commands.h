@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/design_pipeline.h"
+#include "core/diagnosis.h"
 #include "core/thermistor_library.h"
 
 namespace tempnet_cli {
@@ -39,6 +40,7 @@ struct DesignRun {
     int row = 0;                  // the library row chosen
     tempnet::DesignResult design;  // the pipeline's result; design.record after the evaluation
     std::vector<std::string> warnings;
+    std::vector<tempnet::Finding> diagnosis;
 };
 
 struct DesignOutcome {

@@ -104,7 +104,9 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     if (!run.design.check.passed) {
         outcome.status = exit_usage;
         outcome.message = run.design.check.message;
+        return outcome;
     }
+    run.diagnosis = tempnet::diagnose(run.design);
     return outcome;
 }
 
@@ -139,14 +141,16 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (o.output_file.empty()) {
         out << text;
-        return exit_ok;
+    } else {
+        const FileWrite written = write_text_file(o.output_file, text);
+        if (!written.ok) {
+            err << written.message << '\n';
+            return exit_file;
+        }
     }
-    const FileWrite written = write_text_file(o.output_file, text);
-    if (!written.ok) {
-        err << written.message << '\n';
-        return exit_file;
-    }
-    return exit_ok;
+    // The output is written as usual; the findings follow on standard error.
+    for (const tempnet::Finding& f : outcome.run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
+    return tempnet::any_unusable(outcome.run.diagnosis) ? exit_unworkable : exit_ok;
 }
 
 Command design_command() {

@@ -107,6 +107,19 @@ std::string design_json(const DesignRun& run) {
     doc["warnings"] = Json::array();
     for (const std::string& warning : run.warnings) doc["warnings"].push_back(warning);
 
+    doc["diagnosis"] = Json::array();
+    for (const tempnet::Finding& finding : run.diagnosis) {
+        Json one;
+        one["code"] = finding.code;
+        one["unusable"] = finding.unusable;
+        one["quantity"] = finding.quantity;
+        // A quantity without a value is what the finding is about, not a fault of the output.
+        one["value"] = std::isfinite(finding.value) ? Json(finding.value) : Json(nullptr);
+        one["why"] = finding.why;
+        one["what_works"] = finding.what_works.empty() ? Json(nullptr) : Json(finding.what_works);
+        doc["diagnosis"].push_back(one);
+    }
+
     Json nonfinite = Json::array();
     for (const auto& [field, reason] : num.nonfinite) nonfinite.push_back({{"field", field}, {"reason", reason}});
     doc["nonfinite"] = nonfinite;

@@ -40,6 +40,7 @@ AsBuilt as_built_figures(const DesignRecord& evaluated) {
 
 DesignResult run_design(const DesignRecord& chosen, const RtValues& rt) {
     DesignResult r;
+    r.typed = rt;
     DesignRecord& d = r.record;
     d = chosen;
     const CutoffCheck c = search_and_check(d);

@@ -68,6 +68,7 @@ struct DesignResult {
     double rt1_calculated = 0, rt2_calculated = 0;
     NetworkValues values;
     AsBuilt as_built;
+    RtValues typed;  // as given to run_design
 };
 
 // The whole design from a record holding the thermistor and the entries.

@@ -64,6 +64,7 @@ TcovSearch find_tcov(const DesignRecord& d) {
         if (std::fabs(step) < 0.0005) break;
         v = v + step;
     }
+    s.tcov_searched = v;
     // Up to 2.0, the range the warning itself names.
     if (v < 1.0 || v > 2.0 || std::isnan(v)) {
         s.warning = true;

@@ -25,6 +25,7 @@ double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv);
 
 struct TcovSearch {
     double tcov = 1.0;
+    double tcov_searched = 0;  // where the search ended, before any replacement
     int passes = 0;          // evaluations of the rate
     bool warning = false;    // the result was out of range and replaced by 1.0
     std::string message;     // warning box text when `warning`

@@ -187,7 +187,9 @@ TEST_F(CliTest, ParameterOutsideItsRangeGivesItsCheckAndStatusTwo) {
 TEST_F(CliTest, CutOffSearchWarningGoesToStandardError) {
     const Outcome r = run({"design", "--thermistor", "1", "--rate", "0.5"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 0.838281, using 1.0\n");
+    // The search's own warning first, as the guide's box; then the findings.
+    EXPECT_EQ(r.err.rfind("Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 0.838281, using 1.0\n"
+                          "tempnet: tcov_clamped (tcov): ", 0), 0u) << r.err;
     EXPECT_NE(r.out.find("Temperature Cutoff voltage (Volts) 1\n"), std::string::npos);
 }
 
@@ -274,7 +276,7 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
 TEST_F(CliTest, JsonNamesNonFiniteFiguresAndWarnings) {
     // An RT1 far above RT2 leaves the thresholds without a value; a low sensitivity warns.
     const Outcome r = run({"design", "--thermistor", "1", "--rt1", "1e9", "--rate", "0.5", "--format", "json"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
     const auto doc = json_check::parse(r.out);
     ASSERT_TRUE(doc) << r.out;
     EXPECT_EQ(doc->at("record.ltf")->kind, json_check::Value::null);
@@ -289,6 +291,56 @@ TEST_F(CliTest, JsonNamesNonFiniteFiguresAndWarnings) {
     ASSERT_EQ(doc->at("warnings")->items.size(), 1u);
     EXPECT_EQ(doc->at("warnings")->items[0].str,
               "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 0.838281, using 1.0");
+}
+
+TEST_F(CliTest, FindingsGoToStandardErrorWithTheirStatus) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::set<std::string> codes;
+    };
+    const Case cases[] = {
+        {{}, 0, {}},
+        {{"--vsns", "5"}, 3, {"vsns_not_below_vcc", "non_finite", "tcov_clamped"}},
+        {{"--vcc", "1.5"}, 3, {"negative_resistor"}},
+        {{"--rt2", "1e30"}, 3, {"out_of_e96_range"}},
+        {{"--rate", "5"}, 0, {"ltf_off_target", "tco_off_target", "prohibit_above_cutoff"}},
+        {{"--rate", "0.5"}, 0, {"tcov_clamped", "rate_off_target"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"design", "--thermistor", "1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const std::string what = c.options.empty() ? "defaults" : c.options[0] + " " + c.options[1];
+        // The report is written as usual, to standard output or the file.
+        const Outcome text = run(args);
+        EXPECT_EQ(text.status, c.status) << what << "\n" << text.err;
+        EXPECT_EQ(text.out.rfind("Thermistor -- Generic part # 10K3 classic 10k\n", 0), 0u) << what;
+        std::set<std::string> shown;
+        for (const std::string& line : lines_of(text.err))
+            if (line.rfind("tempnet: ", 0) == 0) shown.insert(line.substr(9, line.find(' ', 9) - 9));
+        EXPECT_EQ(shown, c.codes) << what << "\n" << text.err;
+
+        std::vector<std::string> to_file = args;
+        to_file.insert(to_file.end(), {"--report", (dir / "r.txt").string()});
+        const Outcome file = run(to_file);
+        EXPECT_EQ(file.status, c.status) << what;
+        EXPECT_EQ(file.out, "");
+        EXPECT_EQ(read_file(dir / "r.txt"), text.out.substr(0, read_file(dir / "r.txt").size())) << what;
+
+        std::vector<std::string> json_args = args;
+        json_args.insert(json_args.end(), {"--format", "json"});
+        const Outcome json = run(json_args);
+        EXPECT_EQ(json.status, c.status) << what;
+        const auto doc = json_check::parse(json.out);
+        ASSERT_TRUE(doc) << json.out;
+        std::set<std::string> listed;
+        for (const auto& item : doc->at("diagnosis")->items) {
+            listed.insert(item.at("code")->str);
+            EXPECT_EQ(item.at("unusable")->kind, json_check::Value::boolean);
+            EXPECT_FALSE(item.at("why")->str.empty());
+        }
+        EXPECT_EQ(listed, c.codes) << what;
+    }
 }
 
 TEST(JsonString, EscapesAndKeepsUtf8) {

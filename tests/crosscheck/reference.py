@@ -250,6 +250,21 @@ def as_built_text(r):
             ('dTdt_max_rate (degrees C/min)', b.dTdt_max_rate)]
     return '\nAs built (all resistors at their 1% values)\n' + ''.join('%s %s\n' % (k, g(v)) for k, v in rows)
 
+def unusable(r):
+    """No workable network: a supply the TS network cannot use, a resistor that
+    cannot be bought (below 0, no value, outside 10 ohms to 1 Mohm; R2 of 0 is a
+    link), or, with buildable resistors, a threshold or rate without a value."""
+    if not r.vcc > 0 or not r.vsns < r.vcc:
+        return True
+    values = [('r1', r.r1), ('r2', r.r2), ('r3', r.r3),
+              ('rt1', r.rt1 if r.rt1_typed else r.rt1_calc), ('rt2', r.rt2 if r.rt2_typed else r.rt2_calc),
+              ('rb1', r.rb1), ('rb2', r.rb2)]
+    for name, v in values:
+        if not math.isfinite(v) or v < 0: return True
+        if closest_e96(v) < 0 and not (name == 'r2' and v == 0): return True
+    results = [r.tcov, r.ltf, r.t_prohibit, r.tco, r.dTdt_min_rate, r.dTdt_typ_rate, r.dTdt_max_rate]
+    return not all(math.isfinite(x) for x in results)
+
 def read_library(path):
     lib = []
     with open(path, newline='') as fh:
@@ -270,6 +285,7 @@ def design(lib_entry, params, rt1=None, rt2=None, upper=2.0):
     msg = check_parameters(r)
     if msg: return None, warn, msg, r
     design_network(r)
+    r.rt1_calc, r.rt2_calc, r.rt1_typed, r.rt2_typed = r.rt1, r.rt2, rt1 is not None, rt2 is not None
     # the RT form shows the E96 value as %lg and reads the text back
     r.rt2 = float('%g' % closest_e96(r.rt2)) if rt2 is None else rt2
     r.rt1 = float('%g' % closest_e96(r.rt1)) if rt1 is None else rt1

@@ -13,7 +13,7 @@ LIBRARY = os.path.join(DATA, 'coeffcnt.dat')
 OPTION = {'vcc': '--vcc', 'vsns': '--vsns', 'ltf': '--ltf', 'tco': '--tco', 't_typ': '--t-typ',
           'dTdt_typ_rate': '--rate', 'vmcv': '--vmcv', 'cells': '--cells'}
 failures = []
-counts = {'design': 0, 'refused': 0, 'warning': 0, 'tco upper': 0, 'fit': 0, 'table': 0}
+counts = {'design': 0, 'refused': 0, 'unworkable': 0, 'warning': 0, 'tco upper': 0, 'fit': 0, 'table': 0}
 
 
 def design_case(library, lib, n, params, rt1=None, rt2=None):
@@ -42,9 +42,12 @@ def design_case(library, lib, n, params, rt1=None, rt2=None):
             failures.append('%s: expected refusal %r, got rc %d, %r' % (case, refusal, got.returncode, got.stderr))
     else:
         if getattr(rec, 'upper_pin', '') == 'TCO': counts['tco upper'] += 1
-        if got.returncode != 0:
-            failures.append('%s: rc %d %r' % (case, got.returncode, got.stderr))
-        elif got.stdout != want:
+        # The output is written either way; status 3 says there is no workable network.
+        want_rc = 3 if ref.unusable(rec) else 0
+        if want_rc == 3: counts['unworkable'] += 1
+        if got.returncode != want_rc:
+            failures.append('%s: rc %d, expected %d: %r' % (case, got.returncode, want_rc, got.stderr))
+        if got.stdout != want:
             a, b = got.stdout.splitlines(), want.splitlines()
             first = next((i for i in range(max(len(a), len(b)))
                           if i >= len(a) or i >= len(b) or a[i] != b[i]), None)
@@ -54,7 +57,7 @@ def design_case(library, lib, n, params, rt1=None, rt2=None):
         counts['warning'] += 1
         if not all(part in got.stderr for part in warning.split('\n')):
             failures.append('%s: warning %r missing from %r' % (case, warning, got.stderr))
-    elif 'Cutoff voltage range' in got.stderr:
+    elif 'Cutoff voltage range' in got.stderr.split('tempnet: ')[0]:
         failures.append('%s: unexpected warning %r' % (case, got.stderr))
 
 

@@ -1,6 +1,7 @@
 #include "design/resistor_screen.h"
 
 #include "core/e96.h"
+#include "design/fitted_number.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -20,6 +21,25 @@ constexpr int kMoveStepMs = 40;
 [[noreturn]] void fail(Guide& g, const char* message, bool close_kit) {
     if (close_kit) kit::close_display(g.kit);
     throw pc::ProgramExit{1, message, false};
+}
+
+// Room for a value before its "(ohm)": up to the next column, and up to the
+// window's right edge for the 1% column.
+constexpr std::size_t kCalculatedWidth = 12;
+constexpr std::size_t kClosestWidth = 8;
+
+// One value of the table at row, col: the described format, or a shorter
+// form when that would run past its column.
+void resistor_value(kit::TextBuffer* b, int row, int col, double x, bool six_decimals, std::size_t width) {
+    const std::string text = six_decimals ? tempnet::format_fixed(x, 6) : tempnet::format_fixed(x, 0, 6);
+    if (fits(text, width)) {
+        if (six_decimals)
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%lf@a[%d](%c)", row, col, 48, x, 49, 234);
+        else
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%6.0lf@a[%d](%c)", row, col, 48, x, 49, 234);
+        return;
+    }
+    kit::menu_Printf(b, "@p[%d,%d]@a[%d]%s@a[%d](%c)", row, col, 48, compact_number(x, width).c_str(), 49, 234);
 }
 
 void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
@@ -42,28 +62,28 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 
     kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[7,10]Vcc %c@[5,%c]%c %s pin\n", 27, 196, 26, up);
-    kit::menu_Printf(b, "@p[7,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r1, 49, 234);
-    kit::menu_Printf(b, "@p[7,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r1), 49, 234);
+    resistor_value(b, 7, 45, d.r1, false, kCalculatedWidth);
+    resistor_value(b, 7, 60, tempnet::closest_e96(d.r1), false, kClosestWidth);
 
     kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[8,10]%s pin %c@[5,%c]%c %s pin\n", up, 27, 196, 26, low);
-    kit::menu_Printf(b, "@p[8,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r2, 49, 234);
-    kit::menu_Printf(b, "@p[8,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r2), 49, 234);
+    resistor_value(b, 8, 45, d.r2, false, kCalculatedWidth);
+    resistor_value(b, 8, 60, tempnet::closest_e96(d.r2), false, kClosestWidth);
 
     kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[9,10]%s pin %c@[5,%c]%c Vss\n", low, 27, 196, 26);
-    kit::menu_Printf(b, "@p[9,45]@a[%d]%6.0lf@a[%d](%c)", 48, d.r3, 49, 234);
-    kit::menu_Printf(b, "@p[9,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.r3), 49, 234);
+    resistor_value(b, 9, 45, d.r3, false, kCalculatedWidth);
+    resistor_value(b, 9, 60, tempnet::closest_e96(d.r3), false, kClosestWidth);
 
     kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[10,10]in parallel with the thermistor");
-    kit::menu_Printf(b, "@p[10,45]@a[%d]%lf@a[%d](%c)", 48, d.rt2, 49, 234);
-    kit::menu_Printf(b, "@p[10,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.rt2), 49, 234);
+    resistor_value(b, 10, 45, d.rt2, true, kCalculatedWidth);
+    resistor_value(b, 10, 60, tempnet::closest_e96(d.rt2), false, kClosestWidth);
 
     kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[11,10]in series with the thermistor");
-    kit::menu_Printf(b, "@p[11,45]@a[%d]%lf@a[%d](%c)", 48, d.rt1, 49, 234);
-    kit::menu_Printf(b, "@p[11,60]@a[%d]%6.0lf@a[%d](%c)", 48, tempnet::closest_e96(d.rt1), 49, 234);
+    resistor_value(b, 11, 45, d.rt1, true, kCalculatedWidth);
+    resistor_value(b, 11, 60, tempnet::closest_e96(d.rt1), false, kClosestWidth);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "design/result_screen.h"
 
+#include "design/fitted_number.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -8,22 +9,29 @@ namespace guide {
 
 namespace {
 
+// The described format when its text fits in width characters, otherwise a
+// shorter form, so that the window's frame stays whole.
+std::string shown(double x, int precision, int min_width, std::size_t width) {
+    const std::string text = tempnet::format_fixed(x, precision, min_width);
+    return fits(text, width) ? text : compact_number(x, width);
+}
+
 void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     kit::menu_Printf(b, "@p[0,0]@a[%d]RT2@a[%d] and ", 63, 49);
     kit::menu_Printf(b, "@a[%d]RT1@a[%d]'s ", 63, 49);
     kit::menu_Printf(b, "current values will result in:\n");
     kit::menu_Printf(b, "@p[1,6]Low temperature threshold ");
-    kit::menu_Printf(b, "@p[1,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.ltf, 49, 248);
+    kit::menu_Printf(b, "@p[1,38]@[4,%c] @a[%d]%s@a[%d]%cC", 196, 48, shown(d.ltf, 0, 4, 15).c_str(), 49, 248);
     kit::menu_Printf(b, "@p[2,6]Charge prohibition threshold ");
-    kit::menu_Printf(b, "@p[2,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.t_prohibit, 49, 248);
+    kit::menu_Printf(b, "@p[2,38]@[4,%c] @a[%d]%s@a[%d]%cC", 196, 48, shown(d.t_prohibit, 0, 4, 15).c_str(), 49, 248);
     kit::menu_Printf(b, "@p[3,6]High temperature cut-off ");
-    kit::menu_Printf(b, "@p[3,38]@[4,%c] @a[%d]%4.0lf@a[%d]%cC", 196, 48, d.tco, 49, 248);
-    kit::menu_Printf(b, "@p[4,6]Minimum dT/dt rate at @a[%d]%3.1lf%cC@a[%d]", 48, d.t_typ, 248, 49);
-    kit::menu_Printf(b, "@p[4,38]@[4,%c] @a[%d]%6.2lf@a[%d]%cC/minute", 196, 48, d.dTdt_min_rate, 49, 248);
-    kit::menu_Printf(b, "@p[5,6]Typical dT/dt rate at @a[%d]%3.1lf%cC@a[%d]", 48, d.t_typ, 248, 49);
-    kit::menu_Printf(b, "@p[5,38]@[4,%c] @a[%d]%6.2lf@a[%d]%cC/minute", 196, 48, d.dTdt_typ_rate, 49, 248);
+    kit::menu_Printf(b, "@p[3,38]@[4,%c] @a[%d]%s@a[%d]%cC", 196, 48, shown(d.tco, 0, 4, 15).c_str(), 49, 248);
+    kit::menu_Printf(b, "@p[4,6]Minimum dT/dt rate at @a[%d]%s%cC@a[%d]", 48, shown(d.t_typ, 1, 3, 8).c_str(), 248, 49);
+    kit::menu_Printf(b, "@p[4,38]@[4,%c] @a[%d]%s@a[%d]%cC/minute", 196, 48, shown(d.dTdt_min_rate, 2, 6, 8).c_str(), 49, 248);
+    kit::menu_Printf(b, "@p[5,6]Typical dT/dt rate at @a[%d]%s%cC@a[%d]", 48, shown(d.t_typ, 1, 3, 8).c_str(), 248, 49);
+    kit::menu_Printf(b, "@p[5,38]@[4,%c] @a[%d]%s@a[%d]%cC/minute", 196, 48, shown(d.dTdt_typ_rate, 2, 6, 8).c_str(), 49, 248);
     kit::menu_Printf(b, "@p[6,6]Temperature Cutoff Voltage");
-    kit::menu_Printf(b, "@p[6,38]@[4,%c] @a[%d]%6.2lf@a[%d] Volts", 196, 48, d.tcov, 49);
+    kit::menu_Printf(b, "@p[6,38]@[4,%c] @a[%d]%s@a[%d] Volts", 196, 48, shown(d.tcov, 2, 6, 11).c_str(), 49);
     kit::menu_Printf(b, "@p[7,0]@[60,%c]\n", 196);
     kit::menu_Printf(b, "@p[8,1]The Battery Divider can be made by connecting two resistors\n");
     kit::menu_Printf(b, "@p[9,6](@a[%d]RB1@a[%d] and ", 63, 49);
@@ -34,12 +42,12 @@ void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     kit::menu_Printf(b, "@p[12,13]the battery   ");
     kit::menu_Printf(b, "%c@[5,%c]%c ", 27, 196, 26);
     kit::menu_Printf(b, "the bat input");
-    kit::menu_Printf(b, "@p[12,50]@a[%d]%6.0lf@a[%d]%c", 48, d.rb1, 49, 234);
+    kit::menu_Printf(b, "@p[12,50]@a[%d]%s@a[%d]%c", 48, shown(d.rb1, 0, 6, 9).c_str(), 49, 234);
     kit::menu_Printf(b, "@p[13,5]@a[%d]RB2@a[%d]", 63, 49);
     kit::menu_Printf(b, "@p[13,13]the bat input ");
     kit::menu_Printf(b, "%c@[5,%c]%c ", 27, 196, 26);
     kit::menu_Printf(b, "the SNS input");
-    kit::menu_Printf(b, "@p[13,50]@a[%d]%6.0lf@a[%d]%c", 48, d.rb2, 49, 234);
+    kit::menu_Printf(b, "@p[13,50]@a[%d]%s@a[%d]%c", 48, shown(d.rb2, 0, 6, 9).c_str(), 49, 234);
 }
 
 bool ends_results(std::uint16_t key) {

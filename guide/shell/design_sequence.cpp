@@ -3,9 +3,12 @@
 #include "shell/design_sequence.h"
 
 #include <string>
+#include <vector>
 
 #include "core/design_pipeline.h"
 #include "core/evaluation.h"
+#include "core/diagnosis.h"
+#include "design/findings_box.h"
 #include "design/parameter_screen.h"
 #include "design/report_screen.h"
 #include "design/resistor_screen.h"
@@ -102,8 +105,15 @@ State calculation_state(Guide& g) {
     g.message_buffer = "  Calclating resistor value, please wait ...";
     wait_box_open(g, 62, 48);
     g.saved_parameters = tempnet::calculate_network(g.record);
+    // The design as the RT form's rounding would finish it: a network that
+    // cannot work is explained before its figures are shown.
+    tempnet::DesignRecord entered = g.record;
+    tempnet::restore_parameters(entered, g.saved_parameters);
+    std::vector<tempnet::Finding> findings = tempnet::diagnose(tempnet::run_design(entered));
+    std::erase_if(findings, [](const tempnet::Finding& f) { return !f.unusable; });
     wait_seconds(g, 1.0);
     wait_box_close(g);
+    if (!findings.empty()) show_findings(g, findings);
     return State::resistors;
 }
 

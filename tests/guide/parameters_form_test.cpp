@@ -64,6 +64,7 @@ TEST_F(Parameters, CheckOfTheEntries) {
         const char* value;
         std::string message;  // empty: passes
         int tcov_warnings = 0;  // the cut-off voltage search's box comes first
+        int finding_boxes = 0;  // a design without a workable network is explained next
     } cases[] = {
         {2, "-10", ""},
         {2, "10", ""},
@@ -77,7 +78,7 @@ TEST_F(Parameters, CheckOfTheEntries) {
         {6, "2.1", "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0"},
         {7, "12.5", "  Number of cells per battery should be >= 2 and <=12"},
         {7, "2.5", ""},
-        {0, "0", "", 1},
+        {0, "0", "", 1, 1},
         {1, "-1", ""},
     };
     for (const Case& c : cases) {
@@ -86,10 +87,11 @@ TEST_F(Parameters, CheckOfTheEntries) {
         keys += std::string("\"") + c.value + "\" F10 ";
         for (int k = 0; k < c.tcov_warnings; ++k) keys += "Enter ";
         if (c.message.empty()) {
+            for (int k = 0; k < c.finding_boxes; ++k) keys += "Enter ";
             GuideRun r(keys + kQuit);
             EXPECT_TRUE(r.ended()) << c.value;
             EXPECT_TRUE(shows(r.after(keys), kResistors)) << c.value << "\n" << text(r.after(keys));
-            EXPECT_EQ(r.p.bells, c.tcov_warnings) << c.value;
+            EXPECT_EQ(r.p.bells, c.tcov_warnings + c.finding_boxes) << c.value;
             continue;
         }
         GuideRun r(keys + "Enter " + kQuit);

@@ -165,3 +165,16 @@ TEST(ResistorScreens, WindowsThatCannotBeCreatedEndTheGuide) {
 }
 
 }  // namespace
+
+TEST(ResistorScreen, ValuesTooWideForTheirColumnStayInsideTheWindow) {
+    Example f("Enter");
+    f.g.record.rt2 = 1e14;  // what the calculation gives after RT2 of 1e30 was typed
+    f.g.record.r1 = -1.5e12;
+    kit::Window* w = nullptr;
+    guide::show_resistors(f.g, w);
+    const pc::Screen& s = f.screen();
+    EXPECT_EQ(cells(s, 13, 50, 8), "1e+14(" + cp(234) + ")");
+    EXPECT_EQ(cells(s, 10, 50, 11), "-1.5e+12(" + cp(234) + ")");
+    EXPECT_EQ(cells(s, 13, 65, 6), "    -1");
+    for (int r = 3; r <= 14; ++r) EXPECT_EQ(cells(s, r, 76, 1), cp(179)) << r;
+}

@@ -1,6 +1,8 @@
 // The result screen with the worked example's evaluation.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "design/result_screen.h"
 #include "result_fixture.h"
 
@@ -68,3 +70,21 @@ TEST(ResultScreen, WindowsThatCannotBeCreatedEndTheGuide) {
 }
 
 }  // namespace
+
+TEST(ResultScreen, FiguresTooWideForTheirColumnStayInsideTheWindow) {
+    Example f("Esc", true);
+    f.g.record.ltf = 1e30;
+    f.g.record.dTdt_min_rate = -1234567.0;
+    f.g.record.dTdt_typ_rate = std::numeric_limits<double>::quiet_NaN();
+    f.g.record.rb1 = 1e14;
+    guide::show_results(f.g);
+    const pc::Screen& s = f.p.screens_at_keys.at(0);
+    EXPECT_TRUE(shell_test::frame_at(s, 5, 10, 20, 71));
+    const std::string line4 = cp(196) + cp(196) + cp(196) + cp(196);
+    EXPECT_EQ(cells(s, 7, 49, 12), line4 + " 1e+30" + cp(248) + "C");
+    EXPECT_EQ(cells(s, 10, 49, 22), line4 + " -1.2e+06" + cp(248) + "C/minute");
+    EXPECT_EQ(cells(s, 11, 49, 20), line4 + "    nan" + cp(248) + "C/minute");
+    EXPECT_EQ(cells(s, 18, 61, 6), "1e+14" + cp(234));
+    // Every row still ends at the right frame.
+    for (int r = 6; r <= 19; ++r) EXPECT_EQ(cells(s, r, 71, 1), cp(179)) << r;
+}

@@ -136,3 +136,29 @@ TEST_F(Sequence, TheSelectedDescriptionIsCutTo39Characters) {
 }
 
 }  // namespace
+
+// A design without a workable network is explained before the resistor
+// screen, in the warning boxes' colours; the user then goes on as before.
+TEST_F(Sequence, FindingsBoxBeforeTheResistorScreen) {
+    // Vcc of 1.5 V lies below the MCV pin's 1.8 V: R1 comes out below 0.
+    const std::string keys = kToList + "Enter \"1.5\" F10 ";
+    GuideRun r(keys + "Enter Enter " + kQuit);
+    ASSERT_FALSE(r.fatal) << r.fatal->message;
+    EXPECT_TRUE(r.ended());
+    const pc::Screen& box = r.after(keys);
+    EXPECT_TRUE(shows(box, " WARNING ... ")) << text(box);
+    EXPECT_TRUE(shows(box, "With Vcc 1.5 V the divider for the MCV pin (1.8 V)")) << text(box);
+    EXPECT_TRUE(shows(box, "gives a workable network")) << text(box);
+    EXPECT_TRUE(shows(box, "Press any key to continue..."));
+    EXPECT_FALSE(shows(box, kResistors));
+    int warning_row = -1;
+    for (int i = 0; i < pc::kRows; ++i)
+        if (row(box, i).find(" WARNING ... ") != std::string::npos) warning_row = i;
+    ASSERT_GE(warning_row, 0);
+    const int col = static_cast<int>(pc::decode_utf8(row(box, warning_row).substr(0, row(box, warning_row).find(" WARNING"))).size());
+    EXPECT_EQ(box.at(warning_row, col).attr, 52);      // border
+    EXPECT_EQ(box.at(warning_row + 2, col + 3).attr, 52);  // text
+    EXPECT_EQ(r.p.bells, 1);
+    // Then the resistor screen, as ever.
+    EXPECT_TRUE(shows(r.after(keys + "Enter "), kResistors));
+}

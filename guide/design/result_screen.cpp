@@ -51,7 +51,8 @@ void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 }
 
 bool ends_results(std::uint16_t key) {
-    return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::Enter;
+    return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
+           key == pc::key::Enter;
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ std::uint16_t show_results(Guide& g) {
     kit::set_shadow(*w, true);
     kit::center_window(*w);
 
-    draw_key_bar(g, 12, 3);
+    draw_key_bar(g, kResultBar, kResultBarEntries);
     kit::paint(*w);
     std::uint16_t key = read_key(g);
     while (!ends_results(key)) key = read_key(g);

@@ -57,6 +57,12 @@ BarTable default_bar_table() {
         {"Enter", 63, "accept one", 48},
         {"F10", 63, "accept all", 48},
         {"", 23, "", 23},
+        // The result screen's bar with the keys of its analysis screens.
+        {"ESC", 63, "quit", 48},
+        {"F2", 63, "save result", 48},
+        {"F3", 63, "tolerance", 48},
+        {"F4", 63, "plot", 48},
+        {"Enter", 63, "return to last screen", 48},
     }};
 }
 

@@ -12,7 +12,9 @@
 #include "design/parameter_screen.h"
 #include "design/report_screen.h"
 #include "design/resistor_screen.h"
+#include "design/plot_screen.h"
 #include "design/result_screen.h"
+#include "design/tolerance_screen.h"
 #include "pc/platform.h"
 #include "shell/boxes.h"
 #include "thermistor/list_screen.h"
@@ -158,6 +160,10 @@ State results_state(Guide& g) {
         if (key == pc::key::Enter) return State::resistors;
         if (key == pc::key::F2) {
             save(g);
+        } else if (key == pc::key::F3) {
+            if (show_tolerance(g)) g.unsaved_results = 1;
+        } else if (key == pc::key::F4) {
+            show_plot(g);
         } else if (key == pc::key::Esc) {
             if (g.unsaved_results == 0) {
                 if (confirm_quit(g)) return State::quit;

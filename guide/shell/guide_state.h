@@ -22,7 +22,9 @@ struct BarEntry {
     std::uint8_t description_attr = 0;
 };
 
-constexpr int kBarEntries = 33;
+// The 33 entries of the guide, then the result bar with its analysis keys.
+constexpr int kBarEntries = 38;
+constexpr int kResultBar = 33, kResultBarEntries = 5;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 

@@ -38,16 +38,18 @@ TEST(ResultScreen, WorkedExampleFigures) {
     EXPECT_EQ(s.at(7, 58).attr, 49);  // its unit
     EXPECT_EQ(s.at(6, 11).attr, 63);  // "RT2"
     EXPECT_EQ(s.at(5, 10).attr, 62);  // border
-    EXPECT_EQ(cells(s, 24, 0, 53), cp(179) + "ESC quit" + cp(179) + "F2 save result" + cp(179) +
+    EXPECT_EQ(cells(s, 24, 0, 74), cp(179) + "ESC quit" + cp(179) + "F2 save result" + cp(179) +
+                                       "F3 tolerance" + cp(179) + "F4 plot" + cp(179) +
                                        "Enter return to last screen" + cp(179));
     // The window is closed when the screen returns.
     EXPECT_FALSE(shows(f.screen(), "Result Value"));
 }
 
-TEST(ResultScreen, OnlyEscF2AndEnterEndIt) {
+TEST(ResultScreen, OnlyEscF2F3F4AndEnterEndIt) {
     struct Case { const char* keys; std::uint16_t key; };
     for (const Case& c : {Case{"F10 PgUp a Up Tab Left Esc", pc::key::Esc}, Case{"PgDn Backspace 2 F2", pc::key::F2},
-                          Case{"F1 Del Enter", pc::key::Enter}}) {
+                          Case{"F1 Del Enter", pc::key::Enter}, Case{"F5 F3", pc::key::F3},
+                          Case{"F9 F4", pc::key::F4}}) {
         Example f(c.keys, true);
         EXPECT_EQ(guide::show_results(f.g), c.key) << c.keys;
         EXPECT_EQ(f.p.keys_left(), 0u) << c.keys;

@@ -1,0 +1,7 @@
+#include "design/tolerance_screen.h"
+
+namespace guide {
+
+bool show_tolerance(Guide&) { return false; }
+
+}  // namespace guide

@@ -9,50 +9,18 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_options.h"
 #include "cli/design_output.h"
 #include "core/report.h"
 
 namespace tempnet_cli {
 namespace {
 
-CLI::Validator row_check() {
-    return CLI::Validator(
-        [](std::string& text) {
-            return parse_row(text) ? std::string() : "\"" + text + "\" is not a thermistor number (1, 2, ...)";
-        },
-        "");
-}
-
-// The design's numeric options, read as text and converted by parse_number.
-struct NumberOption {
-    const char* name;
-    const char* help;
-    const char* unit;
-    std::optional<double> DesignOptions::*field;
-    bool positive;  // 0 and below refused where it is read
-};
-
-const NumberOption number_options[] = {
-    {"--vcc", "supply voltage Vcc, above 0 (default 5.0)", "V", &DesignOptions::vcc, true},
-    {"--vsns", "SNS pin voltage while charging (default 0.235)", "V", &DesignOptions::vsns, false},
-    {"--ltf", "low temperature fault threshold, -10 to 10 (default 10)", "DEGC", &DesignOptions::ltf, false},
-    {"--tco", "high temperature cut-off threshold, 40 to 60 (default 50)", "DEGC", &DesignOptions::tco, false},
-    {"--t-typ", "temperature of the wanted sensitivity, 0 to 50 (default 30)", "DEGC", &DesignOptions::t_typ, false},
-    {"--rate", "wanted dT/dt sensitivity, 0.5 to 5 (default 1.0)", "DEGC/MIN", &DesignOptions::rate, false},
-    {"--vmcv", "maximum cell voltage, 1.5 to 2.0 (default 1.8)", "V", &DesignOptions::vmcv, false},
-    {"--cells", "cells per battery, 2 to 12, fractions allowed (default 4)", "N", &DesignOptions::cells, false},
-    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1, true},
-    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2, true},
-};
-
 // What the command line keeps between parsing and running.
 struct DesignSetup {
     DesignOptions design;
-    std::string row_text, part_text, format_text = "report";
-    std::map<std::string, std::string> number_texts;
-    CLI::Option* row_opt = nullptr;
-    CLI::Option* part_opt = nullptr;
-    CLI::App* sub = nullptr;
+    DesignOptionSet options;
+    std::string format_text = "report";
 };
 
 }  // namespace
@@ -160,18 +128,7 @@ Command design_command() {
             "tempnet [--library FILE] design (--thermistor N | --part TEXT) [OPTIONS]",
             [](CLI::App& sub) -> Runner {
                 auto s = std::make_shared<DesignSetup>();
-                s->sub = &sub;
-                s->row_opt = sub.add_option("--thermistor", s->row_text, "thermistor number as tempnet list shows it")
-                                 ->type_name("N")
-                                 ->check(row_check());
-                s->part_opt =
-                    sub.add_option("--part", s->part_text, "thermistor by its exact part name (the first such row)")
-                        ->type_name("TEXT");
-                s->row_opt->excludes(s->part_opt);
-                for (const NumberOption& n : number_options)
-                    sub.add_option(n.name, s->number_texts[n.name], n.help)
-                        ->type_name(n.unit)
-                        ->check(n.positive ? positive_number_check() : number_check());
+                add_design_options(sub, s->options, true);
                 sub.add_option("--report", s->design.output_file, "write the output to FILE instead of standard output")
                     ->type_name("FILE");
                 sub.add_option("--format", s->format_text, "report (the guide's report file), json or csv (TS table)")
@@ -181,14 +138,10 @@ Command design_command() {
                 return [s](const Context& c) {
                     DesignOptions design = s->design;
                     design.library = c.library;
-                    if (s->row_opt->count() == 0 && s->part_opt->count() == 0)
-                        return c.usage_error("choose a thermistor with --thermistor N or --part TEXT");
-                    if (s->sub->count("--report") && design.output_file.empty())
+                    const std::string wrong = read_design_options(s->options, design);
+                    if (!wrong.empty()) return c.usage_error(wrong);
+                    if (s->options.sub->count("--report") && design.output_file.empty())
                         return c.usage_error("--report needs a file name");
-                    if (s->row_opt->count()) design.thermistor = *parse_row(s->row_text);
-                    if (s->part_opt->count()) design.part = s->part_text;
-                    for (const NumberOption& n : number_options)
-                        if (s->sub->count(n.name)) design.*(n.field) = parse_number(s->number_texts[n.name]);
                     design.format = s->format_text == "json"  ? OutputFormat::json
                                     : s->format_text == "csv" ? OutputFormat::csv
                                                               : OutputFormat::report;

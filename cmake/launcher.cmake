@@ -6,7 +6,8 @@ add_library(launcher_core STATIC
     ${CMAKE_SOURCE_DIR}/launcher/launcher.cpp)
 tempnet_target_options(launcher_core)
 target_include_directories(launcher_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(launcher_core PUBLIC pc)
+# tempnet_version comes from cmake/install.cmake, included later.
+target_link_libraries(launcher_core PUBLIC pc PRIVATE tempnet_version)
 
 add_executable(diskmenu ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
 tempnet_target_options(diskmenu)
@@ -27,7 +28,7 @@ gtest_discover_tests(launcher_unit_tests TEST_PREFIX launcher. PROPERTIES LABELS
 
 add_executable(launcher_flow_tests ${CMAKE_SOURCE_DIR}/tests/launcher/launcher_flow_test.cpp)
 tempnet_target_options(launcher_flow_tests)
-target_link_libraries(launcher_flow_tests PRIVATE launcher_core GTest::gtest_main)
+target_link_libraries(launcher_flow_tests PRIVATE launcher_core tempnet_version GTest::gtest_main)
 gtest_discover_tests(launcher_flow_tests TEST_PREFIX launcher. PROPERTIES LABELS flow)
 
 # The built diskmenu in tmux at 80x25, beside a stand-in tempnet.

@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kRowsOnScreen = pc::kRows;
 constexpr int kColsOnScreen = pc::kCols;
+// Foregrounds 16-31 are 0-15 blinking; backgrounds are the eight dark colours.
+constexpr int kMaxForeground = 31;
+constexpr int kMaxBackground = 7;
+// A tick is slept in slices of at most this many milliseconds.
+constexpr double kMaxSleepMs = 60.0;
 
 std::uint16_t blank(const Console& con) {
     return static_cast<std::uint16_t>(0x20 | (screen_attribute(con) << 8));
@@ -51,7 +56,7 @@ void clear_screen(Console& con) {
 }
 
 void set_colours(Console& con, int foreground, int background) {
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 7)
+    if (foreground < 0 || foreground > kMaxForeground || background < 0 || background > kMaxBackground)
         throw std::invalid_argument("colour out of range");
     con.foreground = foreground;
     con.background = background;
@@ -121,7 +126,7 @@ void wait_seconds(Console& con, double seconds) {
         // Sleep to the next tick boundary (at least a millisecond).
         const double next = (last + 1) / pc::kTicksPerSecond;
         const double ms = std::ceil((next - p.time_of_day()) * 1000.0);
-        p.sleep_ms(std::max(1, static_cast<int>(std::min(ms, 60.0))));
+        p.sleep_ms(std::max(1, static_cast<int>(std::min(ms, kMaxSleepMs))));
         const auto now = pc::ticks_since_midnight(p.time_of_day());
         if (now != last) {
             // A late wake-up may have let more than one tick go by.

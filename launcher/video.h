@@ -13,8 +13,11 @@
 
 namespace launcher {
 
+// One horizontal scan line (15.7 kHz): the retrace wait paid for every cell.
 constexpr int kRetraceUs = 64;
+// Text video memory of the monochrome adapter (BIOS mode 7).
 constexpr std::uint16_t kMonoSegment = 0xB000;
+// Text video memory of the colour adapters (every other mode).
 constexpr std::uint16_t kColourSegment = 0xB800;
 
 struct VideoMemory {

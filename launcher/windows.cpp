@@ -33,15 +33,15 @@ const WindowRecord& top(const Display& d) {
 
 }  // namespace
 
-Area saved_area(int row, int col, int rows, int cols, int shadow) {
-    if (shadow == 1) return {row, col - 2, rows + 1, cols + 2};
-    if (shadow == 2) return {row, col, rows + 1, cols + 2};
+Area saved_area(int row, int col, int rows, int cols, Shadow shadow) {
+    if (shadow == Shadow::left_bottom) return {row, col - 2, rows + 1, cols + 2};
+    if (shadow == Shadow::right_bottom) return {row, col, rows + 1, cols + 2};
     return {row, col, rows, cols};
 }
 
 Growth start_growth(int row, int col, int rows, int cols) {
     Growth g{row, col, rows, cols, row + rows / 2, row + rows - rows / 2, col + cols / 2, col + cols - cols / 2, 0};
-    g.s = std::min(cols / rows + 1, 4);
+    g.s = std::min(cols / rows + 1, kMaxGrowthStep);
     return g;
 }
 
@@ -60,7 +60,7 @@ int MAKEATTR(int foreground, int background) {
     return foreground + 16 * background + (foreground > 15 ? 112 : 0);
 }
 
-void WOPEN(Display& d, int row, int col, int rows, int cols, int attr, int frame, int shadow, int grow) {
+void WOPEN(Display& d, int row, int col, int rows, int cols, int attr, Frame frame, Shadow shadow, bool grow) {
     if (rows < 1 || cols < 1) throw std::invalid_argument("window without rows or columns");
     auto& ws = d.windows;
     const Area a = saved_area(row, col, rows, cols, shadow);
@@ -83,7 +83,7 @@ void WOPEN(Display& d, int row, int col, int rows, int cols, int attr, int frame
     QSAVE(d.video, a.row, a.col, a.rows, a.cols,
           std::span<std::uint16_t>(ws.save).subspan(static_cast<std::size_t>(start)));
 
-    if (grow == 1) {
+    if (grow) {
         Growth g = start_growth(row, col, rows, cols);
         do {
             grow_once(g);
@@ -93,23 +93,24 @@ void WOPEN(Display& d, int row, int col, int rows, int cols, int attr, int frame
         WBOX(d, row, col, rows, cols, attr, frame);
     }
 
-    if (shadow == 1) {
+    if (shadow == Shadow::left_bottom) {
         QFILL(d.video, row + 1, col - 2, rows - 1, 2, kSpace, 0);
         QFILL(d.video, row + rows, col - 2, 1, cols, kSpace, 0);
-    } else if (shadow == 2) {
+    } else if (shadow == Shadow::right_bottom) {
         QFILL(d.video, row + 1, col + cols, rows - 1, 2, kSpace, 0);
         QFILL(d.video, row + rows, col + 2, 1, cols, kSpace, 0);
     }
 }
 
-void WBOX(Display& d, int row, int col, int rows, int cols, int attr, int frame) {
+void WBOX(Display& d, int row, int col, int rows, int cols, int attr, Frame frame) {
     if (rows <= 2 || cols <= 2) return;
     auto& v = d.video;
-    if (frame < 1 || frame > 5) {
+    const int style = static_cast<int>(frame);
+    if (style < 1 || style > static_cast<int>(kFrames.size())) {
         QFILL(v, row, col, rows, cols, kSpace, attr);
         return;
     }
-    const FrameStyle& f = kFrames[static_cast<std::size_t>(frame - 1)];
+    const FrameStyle& f = kFrames[static_cast<std::size_t>(style - 1)];
     char c = 0;
     QPRINT(v, row, col, one_char(f.tl, c), attr);
     QFILL(v, row, col + 1, 1, cols - 2, f.top, attr);
@@ -135,18 +136,18 @@ void WREMOVE(Display& d) {
     --ws.count;
 }
 
-void WTITLE(Display& d, int mode, std::string_view text) {
+void WTITLE(Display& d, TitleMode mode, std::string_view text) {
     const WindowRecord& w = top(d);
     const int len = static_cast<int>(text.size());
     const int top_row = w.row;
     const int bottom_row = w.row + w.rows - 1;
     switch (mode) {
-        case 1: QPRINT(d.video, top_row, w.col + 2, text, w.attr); break;
-        case 2: QPRINTC(d.video, top_row, w.col, w.col + w.cols - 1, text, w.attr); break;
-        case 3: QPRINT(d.video, top_row, w.col + w.cols - len - 2, text, w.attr); break;
-        case 4: QPRINT(d.video, bottom_row, w.col + 2, text, w.attr); break;
-        case 5: QPRINTC(d.video, bottom_row, w.col, w.col + w.cols - 1, text, w.attr); break;
-        case 6: QPRINT(d.video, bottom_row, w.col + w.cols - len - 2, text, w.attr); break;
+        case TitleMode::top_left: QPRINT(d.video, top_row, w.col + 2, text, w.attr); break;
+        case TitleMode::top_centre: QPRINTC(d.video, top_row, w.col, w.col + w.cols - 1, text, w.attr); break;
+        case TitleMode::top_right: QPRINT(d.video, top_row, w.col + w.cols - len - 2, text, w.attr); break;
+        case TitleMode::bottom_left: QPRINT(d.video, bottom_row, w.col + 2, text, w.attr); break;
+        case TitleMode::bottom_centre: QPRINTC(d.video, bottom_row, w.col, w.col + w.cols - 1, text, w.attr); break;
+        case TitleMode::bottom_right: QPRINT(d.video, bottom_row, w.col + w.cols - len - 2, text, w.attr); break;
         default: break;
     }
 }

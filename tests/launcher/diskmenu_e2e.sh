@@ -77,13 +77,18 @@ done
 [ ! -e "$work/decoy.ran" ] && [ ! -e "$TMUX_DIR/path/decoy.ran" ] || fail "another tempnet was started"
 wait_for_text "[ Corvex Design Guide Main Menu ]" || fail "menu not back after tempnet"
 
-# A: switcher is absent; the shell's complaint stays until a key is pressed.
+# A: switcher is absent; diskmenu says so in its own window, naming the
+# module and the folder where it looked, and a key brings the menu back.
 tmux_keys a
-wait_for_text "Press any key to continue....." || fail "no prompt after the missing switcher"
-tmux_capture | grep -qF "switcher: not found" || fail "the shell's message is not shown"
-wait_for_gone "[ Corvex Design Guide Main Menu ]" || fail "menu drawn over the message"
+wait_for_text "[ Module not available ]" || fail "no message about the missing switcher"
+expect_at 8 12 'The module "switcher" cannot be started:'
+expect_at 9 12 "there is no such program in the folder"
+expect_at 10 12 "${disk:0:57}"
+tmux_capture | grep -q "not found" && fail "the shell's own message is shown"
+tmux_row_colours 8 | grep -qE $'\e\\[[0-9;]*44[;m]' || fail "message window not on blue: $(tmux_row_colours 8 | cat -v)"
 tmux_keys x
 wait_for_text "[ Corvex Design Guide Main Menu ]" || fail "menu not back after the missing switcher"
+wait_for_gone "[ Module not available ]" || fail "the message stayed"
 
 tmux_keys q
 wait_for_text "Thank you for considering Arkenwell" || fail "no farewell"

@@ -1,16 +1,23 @@
 // The whole launcher run headless from key scripts.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "launcher/launcher.h"
 #include "pc/scripted_platform.h"
+#include "tempnet_version.h"
 
 namespace launcher {
 namespace {
 
 const std::string kDir = "/opt/design disk";
+
+ModuleFile every_module_there(const std::string&) { return ModuleFile::startable; }
+// The flows below run their modules through a fake runner; only the test of
+// a missing module looks at files.
+const LauncherConfig kModulesThere{kDir, every_module_there};
 
 // Keeps the screen at each sleep (the farewell's wait) and the last picture
 // shown: the real terminal shows the screen on present and before a sleep.
@@ -121,7 +128,7 @@ TEST(LauncherFlow, MonochromeAnswerWithKeysTypedAhead) {
         at_commands.push_back(p.screen());
         return cmd.find("switcher") != std::string::npos ? 127 : 0;
     };
-    EXPECT_EQ(run_launcher_with(p, LauncherConfig{kDir}), 0);
+    EXPECT_EQ(run_launcher_with(p, kModulesThere), 0);
 
     const auto& at = p.screens_at_keys;
     ASSERT_EQ(at.size(), 12u);
@@ -150,7 +157,7 @@ TEST(LauncherFlow, MonochromeAnswerWithKeysTypedAhead) {
 TEST(LauncherFlow, ColourAnswerShowsThePromptWhileWaiting) {
     // a and q end the press-any-key waits and go no further.
     SlowTypist p("y a q A b q");
-    EXPECT_EQ(run_launcher_with(p, LauncherConfig{kDir}), 0);
+    EXPECT_EQ(run_launcher_with(p, kModulesThere), 0);
 
     const auto& at = p.screens_at_keys;
     ASSERT_EQ(at.size(), 6u);
@@ -172,7 +179,7 @@ TEST(LauncherFlow, EndsWithAnErrorWhenTheShellCannotStart) {
     pc::ScriptedPlatform p("Y a b c b");
     p.on_command = [](const std::string&) { return -1; };
     try {
-        run_launcher_with(p, LauncherConfig{kDir});
+        run_launcher_with(p, kModulesThere);
         FAIL() << "the launcher went on";
     } catch (const pc::ProgramExit& e) {
         EXPECT_EQ(e.code, 1);
@@ -180,6 +187,100 @@ TEST(LauncherFlow, EndsWithAnErrorWhenTheShellCannotStart) {
         EXPECT_EQ(e.message, "diskmenu: cannot start the command interpreter /bin/sh\n");
     }
     EXPECT_EQ(p.commands.size(), 1u);
+}
+
+// The characters of a UTF-8 text cut into lines of so many characters.
+std::vector<std::string> cut_into_lines(const std::string& utf8, std::size_t width) {
+    const std::u32string text = pc::decode_utf8(utf8);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size(); at += width) {
+        std::string line;
+        for (char32_t c : text.substr(at, width)) pc::append_utf8(line, c);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(LauncherFlow, AModuleThatCannotStartIsExplainedInALauncherWindow) {
+    const std::string long_folder = "/srv/" + std::string(300, 'd') + "/the end/bin";
+    struct Case {
+        const char* what;
+        std::string folder;
+        ModuleFile (*check)(const std::string&);
+        std::string reason;
+        std::vector<std::string> folder_shown;
+    };
+    const Case cases[] = {
+        {"missing switcher", kDir,
+         [](const std::string& p) { return p.ends_with("/switcher") ? ModuleFile::missing : ModuleFile::startable; },
+         "there is no such program in the folder", {kDir}},
+        {"switcher not executable, folder over three lines", "/home/j\u00fcrgen/" + std::string(120, 'x'),
+         [](const std::string& p) {
+             return p.ends_with("/switcher") ? ModuleFile::not_executable : ModuleFile::startable;
+         },
+         "its file is not an executable program, in the folder",
+         cut_into_lines("/home/j\u00fcrgen/" + std::string(120, 'x'), 57)},
+        {"missing switcher, folder too long: its end is kept", long_folder,
+         [](const std::string& p) { return p.ends_with("/switcher") ? ModuleFile::missing : ModuleFile::startable; },
+         "there is no such program in the folder",
+         cut_into_lines("..." + long_folder.substr(long_folder.size() - (4 * 57 - 3)), 57)},
+    };
+    for (const Case& c : cases) {
+        // y, then a and q end the press-any-key waits; A at the menu, x
+        // dismisses the message, b runs tempnet, q quits.
+        SlowTypist p("y a q A x b q");
+        EXPECT_EQ(run_launcher_with(p, LauncherConfig{c.folder, c.check}), 0) << c.what;
+
+        const auto& at = p.screens_at_keys;
+        ASSERT_EQ(at.size(), 7u) << c.what;
+        const pc::Screen& s = at[4];
+        const int window = 31;
+        const int rows = 8 + static_cast<int>(c.folder_shown.size());
+        EXPECT_EQ(text_at(s, 6, 8, 1), "\u2554") << c.what;
+        EXPECT_EQ(text_at(s, 6 + rows - 1, 72, 1), "\u255D") << c.what;
+        EXPECT_EQ(attr_at(s, 6 + rows, 12), 0) << c.what << ": shadow";
+        expect_text(s, 6, 28, "[ Module not available ]", window, c.what);
+        expect_text(s, 8, 12, "The module \"switcher\" cannot be started:", window, c.what);
+        expect_text(s, 9, 12, c.reason, window, c.what);
+        for (std::size_t i = 0; i < c.folder_shown.size(); ++i)
+            EXPECT_EQ(text_at(s, 10 + static_cast<int>(i), 12, 57).substr(0, c.folder_shown[i].size()),
+                      c.folder_shown[i])
+                << c.what << ": folder line " << i;
+        expect_text(s, 11 + static_cast<int>(c.folder_shown.size()), 12, "Press any key to return to the menu.",
+                    window, c.what);
+        EXPECT_EQ(attr_at(s, 22, 10), 63) << c.what << ": the screen around it stays";
+
+        expect_menu(at[5], window, 63);
+        EXPECT_TRUE(row_blank(at[5], 17)) << c.what << ": the message is gone";
+        ASSERT_EQ(p.commands.size(), 1u) << c.what << ": nothing run for the missing module";
+        EXPECT_EQ(p.commands[0], module_command(c.folder, "tempnet", ""));
+        expect_farewell_and_end(p);
+    }
+}
+
+TEST(LauncherArguments, VersionAndHelpNeverStartTheScreen) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_starts, err_starts;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, std::string(tempnet::version_line) + "\n", ""},
+        {{"--help"}, 0, "Usage: diskmenu [--help | --version]\n", ""},
+        {{"-h"}, 0, "Usage: diskmenu [--help | --version]\n", ""},
+        {{"--colour"}, 2, "", "diskmenu: unexpected argument \"--colour\"; diskmenu takes no arguments"},
+        {{"--version", "now"}, 2, "", "diskmenu: unexpected argument \"now\";"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(run_launcher_arguments(c.args, out, err), c.status) << c.args[0];
+        EXPECT_EQ(out.str().rfind(c.out_starts, 0), 0u) << out.str();
+        EXPECT_EQ(err.str().rfind(c.err_starts, 0), 0u) << err.str();
+        if (c.status != 0) {
+            EXPECT_NE(err.str().find("diskmenu --help"), std::string::npos) << err.str();
+        }
+    }
+    EXPECT_EQ(std::string(tempnet::version_line), "tempnet " + std::string(tempnet::version));
 }
 
 }  // namespace

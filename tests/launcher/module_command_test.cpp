@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "launcher/launcher.h"
 
@@ -79,6 +80,28 @@ TEST_F(ModuleCommand, RunsTheModuleByFullPathAndHoldsTheShellsComplaint) {
     const Result r = run_shell(module_command(dir.string(), "switcher", "0"));
     EXPECT_EQ(r.output, "switcher ran with 1 [0]\n");
     EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(ModuleCommand, LooksAtTheModulesFileBeforeStartingIt) {
+    write_module("tempnet", 0, true);
+    write_module("switcher", 0, false);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "tempnet", dir / "link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    const std::pair<const char*, ModuleFile> cases[] = {
+        {"tempnet", ModuleFile::startable},     {"link", ModuleFile::startable},
+        {"switcher", ModuleFile::not_executable}, {"folder", ModuleFile::not_executable},
+        {"missing", ModuleFile::missing},       {"dangling", ModuleFile::missing},
+    };
+    for (const auto& [name, state] : cases)
+        EXPECT_EQ(module_file_state((dir / name).string()), state) << name;
+}
+
+TEST(ToCp437, KeepsAsciiMapsWhatCp437HasAndMarksTheRest) {
+    EXPECT_EQ(to_cp437("/opt/disk 1"), "/opt/disk 1");
+    EXPECT_EQ(to_cp437("j\u00fcrgen \u00e9t\u00e9"), "j\x81rgen \x82t\x82");
+    EXPECT_EQ(to_cp437("\u65e5\u672c/\x01"), "?" "?/?");
+    EXPECT_EQ(to_cp437("bad \xff byte"), "bad ? byte");
 }
 
 }  // namespace

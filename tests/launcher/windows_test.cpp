@@ -35,27 +35,27 @@ TEST(Windows, MakeattrAddsTheBlinkBitForForegroundsAbove15) {
 }
 
 TEST(Windows, SavedAreaCoversTheShadowOfEachMode) {
-    EXPECT_EQ(saved_area(6, 20, 12, 40, 1), (Area{6, 18, 13, 42}));
-    EXPECT_EQ(saved_area(6, 20, 12, 40, 2), (Area{6, 20, 13, 42}));
-    EXPECT_EQ(saved_area(6, 20, 12, 40, 0), (Area{6, 20, 12, 40}));
-    EXPECT_EQ(saved_area(6, 20, 12, 40, 3), (Area{6, 20, 12, 40}));
+    EXPECT_EQ(saved_area(6, 20, 12, 40, Shadow::left_bottom), (Area{6, 18, 13, 42}));
+    EXPECT_EQ(saved_area(6, 20, 12, 40, Shadow::right_bottom), (Area{6, 20, 13, 42}));
+    EXPECT_EQ(saved_area(6, 20, 12, 40, Shadow::none), (Area{6, 20, 12, 40}));
+    EXPECT_EQ(saved_area(6, 20, 12, 40, static_cast<Shadow>(3)), (Area{6, 20, 12, 40}));
 }
 
 TEST(Windows, OpeningAndRemovingGivesBackExactlyTheSavedArea) {
     struct Case {
-        int shadow;
+        Shadow shadow;
         int cells_saved;  // rows x cols of the saved area
     };
-    for (const Case c : {Case{2, 13 * 42}, Case{1, 13 * 42}, Case{0, 12 * 40}}) {
+    for (const Case c : {Case{Shadow::right_bottom, 13 * 42}, Case{Shadow::left_bottom, 13 * 42}, Case{Shadow::none, 12 * 40}}) {
         pc::ScriptedPlatform p;
         Display d(p);
         fill_pattern(d);
         const auto before = d.video.cells;
         const Area a = saved_area(6, 20, 12, 40, c.shadow);
-        WOPEN(d, 6, 20, 12, 40, 31, 1, c.shadow, 1);
+        WOPEN(d, 6, 20, 12, 40, 31, Frame::single, c.shadow, true);
         EXPECT_EQ(d.windows.count, 1);
         EXPECT_EQ(d.windows.records[1].save_start, 0);
-        EXPECT_EQ(d.windows.records[2].save_start, 2 * c.cells_saved + 1) << "shadow " << c.shadow;
+        EXPECT_EQ(d.windows.records[2].save_start, 2 * c.cells_saved + 1) << "shadow " << static_cast<int>(c.shadow);
         // the buffer holds the area as it was, row by row
         EXPECT_EQ(d.windows.save[0], before[static_cast<std::size_t>((a.row - 1) * 80 + a.col - 1)]);
         EXPECT_EQ(d.windows.save[static_cast<std::size_t>(c.cells_saved - 1)],
@@ -67,11 +67,11 @@ TEST(Windows, OpeningAndRemovingGivesBackExactlyTheSavedArea) {
                 const bool inside = r >= a.row && r < a.row + a.rows && col >= a.col && col < a.col + a.cols;
                 if (!inside) outside += mem(d, r, col) != before[static_cast<std::size_t>((r - 1) * 80 + col - 1)];
             }
-        EXPECT_EQ(outside, 0) << "shadow " << c.shadow;
+        EXPECT_EQ(outside, 0) << "shadow " << static_cast<int>(c.shadow);
 
         WREMOVE(d);
         EXPECT_EQ(d.windows.count, 0);
-        EXPECT_EQ(cells_changed(d, before), 0) << "shadow " << c.shadow;
+        EXPECT_EQ(cells_changed(d, before), 0) << "shadow " << static_cast<int>(c.shadow);
         EXPECT_EQ(p.screen().at(17, 60), (pc::Cell{pc::cp437_to_unicode(before[17 * 80 + 60] & 0xFF),
                                                    static_cast<std::uint8_t>(before[17 * 80 + 60] >> 8)}));
     }
@@ -80,9 +80,9 @@ TEST(Windows, OpeningAndRemovingGivesBackExactlyTheSavedArea) {
 TEST(Windows, TitleWindowReservesFrom0To1093) {
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 6, 20, 12, 40, 31, 1, 2, 1);
+    WOPEN(d, 6, 20, 12, 40, 31, Frame::single, Shadow::right_bottom, true);
     EXPECT_EQ(d.windows.records[2].save_start, 1093);
-    WOPEN(d, 5, 8, 10, 65, 31, 2, 2, 1);
+    WOPEN(d, 5, 8, 10, 65, 31, Frame::double_line, Shadow::right_bottom, true);
     EXPECT_EQ(d.windows.records[2].save_start, 1093);
     EXPECT_EQ(d.windows.records[3].save_start, 1093 + 2 * 11 * 67 + 1);
     WREMOVE(d);
@@ -119,7 +119,7 @@ TEST(Windows, GrowthStepsFromTheCentre) {
 TEST(Windows, OpeningTheTitleWindowAccessesEveryCellOfEveryStepOnce) {
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 6, 20, 12, 40, 31, 1, 2, 1);
+    WOPEN(d, 6, 20, 12, 40, 31, Frame::single, Shadow::right_bottom, true);
     const long long saved = 13 * 42;
     const long long drawn = 4 * 16 + 6 * 24 + 8 * 32 + 10 * 40 + 12 * 40;  // the 2x8 step draws nothing
     const long long shadow = 11 * 2 + 40;
@@ -127,7 +127,7 @@ TEST(Windows, OpeningTheTitleWindowAccessesEveryCellOfEveryStepOnce) {
 
     pc::ScriptedPlatform at_once;
     Display d2(at_once);
-    WOPEN(d2, 6, 20, 12, 40, 31, 1, 2, 0);
+    WOPEN(d2, 6, 20, 12, 40, 31, Frame::single, Shadow::right_bottom, false);
     EXPECT_EQ(at_once.paced_us, (saved + 12 * 40 + shadow) * kRetraceUs);
     EXPECT_EQ(d2.video.cells, d.video.cells) << "growing ends in the same picture";
 }
@@ -137,7 +137,7 @@ TEST(Windows, WindowFrameInsideAndShadowOfTheTitleWindow) {
     Display d(p);
     fill_pattern(d);
     const auto before = d.video.cells;
-    WOPEN(d, 6, 20, 12, 40, 31, 1, 2, 1);
+    WOPEN(d, 6, 20, 12, 40, 31, Frame::single, Shadow::right_bottom, true);
     const std::tuple<int, int, int, int> cells[] = {
         {6, 20, 218, 31},  {6, 21, 196, 31},  {6, 59, 191, 31},  {7, 20, 179, 31},  {17, 20, 192, 31},
         {17, 58, 196, 31}, {17, 59, 217, 31}, {16, 59, 179, 31}, {7, 21, ' ', 31},  {16, 58, ' ', 31},
@@ -155,7 +155,7 @@ TEST(Windows, WindowFrameInsideAndShadowOfTheTitleWindow) {
 TEST(Windows, ShadowModeOneFallsToTheLeft) {
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 5, 10, 5, 10, 0x1F, 1, 1, 0);
+    WOPEN(d, 5, 10, 5, 10, 0x1F, Frame::single, Shadow::left_bottom, false);
     for (auto [r, c] : {std::pair{6, 8}, {9, 9}, {10, 8}, {10, 17}}) EXPECT_EQ(mem(d, r, c), 0x0020) << r << "," << c;
     for (auto [r, c] : {std::pair{5, 8}, {5, 9}, {10, 18}, {10, 19}, {6, 20}}) EXPECT_EQ(mem(d, r, c), 0x0720) << r << "," << c;
 }
@@ -170,7 +170,7 @@ TEST(Windows, FrameStylesAndTheBlankWindow) {
     for (int style = 1; style <= 5; ++style) {
         pc::ScriptedPlatform p;
         Display d(p);
-        WBOX(d, 2, 2, 4, 5, 0x1F, style);
+        WBOX(d, 2, 2, 4, 5, 0x1F, static_cast<Frame>(style));
         const auto& s = styles[static_cast<std::size_t>(style - 1)];
         const std::vector<int> seen = {ch(d, 2, 2), ch(d, 2, 3), ch(d, 2, 6), ch(d, 3, 2),
                                        ch(d, 3, 6), ch(d, 5, 2), ch(d, 5, 3), ch(d, 5, 6)};
@@ -179,7 +179,7 @@ TEST(Windows, FrameStylesAndTheBlankWindow) {
     }
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 3, 3, 4, 6, 0x4E, 0, 2, 1);
+    WOPEN(d, 3, 3, 4, 6, 0x4E, Frame::none, Shadow::right_bottom, true);
     for (int r = 3; r <= 6; ++r)
         for (int c = 3; c <= 8; ++c) EXPECT_EQ(mem(d, r, c), 0x4E20) << r << "," << c;
     EXPECT_EQ(mem(d, 4, 9), 0x0020) << "the shadow is still drawn";
@@ -190,13 +190,13 @@ TEST(Windows, WboxNeedsThreeRowsAndThreeColumns) {
     for (auto [h, w] : {std::pair{2, 10}, {10, 2}, {1, 1}, {0, 5}}) {
         pc::ScriptedPlatform p;
         Display d(p);
-        WBOX(d, 5, 5, h, w, 0x1F, 1);
+        WBOX(d, 5, 5, h, w, 0x1F, Frame::single);
         EXPECT_EQ(p.paced_us, 0) << h << "x" << w;
         for (auto c : d.video.cells) ASSERT_EQ(c, 0x0720);
     }
     pc::ScriptedPlatform p;
     Display d(p);
-    WBOX(d, 5, 5, 3, 3, 0x1F, 1);
+    WBOX(d, 5, 5, 3, 3, 0x1F, Frame::single);
     const char* expected[] = {"\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -214,9 +214,9 @@ TEST(Windows, TitlesOnTheFrameLines) {
     for (const auto& c : cases) {
         pc::ScriptedPlatform p;
         Display d(p);
-        WOPEN(d, 5, 8, 10, 65, 0x1F, 2, 0, 0);
+        WOPEN(d, 5, 8, 10, 65, 0x1F, Frame::double_line, Shadow::none, false);
         const auto before = d.video.cells;
-        WTITLE(d, c.mode, "[ab]");
+        WTITLE(d, static_cast<TitleMode>(c.mode), "[ab]");
         if (c.row == 0) {
             EXPECT_EQ(cells_changed(d, before), 0) << "mode " << c.mode;
             continue;
@@ -243,9 +243,9 @@ TEST(Windows, WcenterCentresOneColumnRightOfWtitleOnEvenWidths) {
         pc::ScriptedPlatform p;
         Display d(p);
         const int col = c.cols == 40 ? 20 : 8;
-        WOPEN(d, 6, col, 12, c.cols, 31, 1, 2, 0);
+        WOPEN(d, 6, col, 12, c.cols, 31, Frame::single, Shadow::right_bottom, false);
         WCENTER(d, 2, c.text);
-        WTITLE(d, 2, c.text);
+        WTITLE(d, TitleMode::top_centre, c.text);
         EXPECT_EQ(ch(d, 8, c.wcenter_col), c.text[0]) << c.text;
         EXPECT_EQ(ch(d, 8, c.wcenter_col - 1), ' ') << c.text;
         EXPECT_EQ(ch(d, 6, c.wtitle_col), c.text[0]) << c.text;
@@ -256,7 +256,7 @@ TEST(Windows, WcenterCentresOneColumnRightOfWtitleOnEvenWidths) {
 TEST(Windows, TextsAreNotClippedAndEmptyTextsWriteNothing) {
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 20, 60, 4, 10, 0x1F, 1, 0, 0);
+    WOPEN(d, 20, 60, 4, 10, 0x1F, Frame::single, Shadow::none, false);
     const auto before = d.video.cells;
     const long long paced = p.paced_us;
     WTEXT(d, 1, 1, "");
@@ -278,7 +278,7 @@ TEST(Windows, TextsAreNotClippedAndEmptyTextsWriteNothing) {
 TEST(Windows, RemovingWithNoWindowOnlyPrintsTheMessage) {
     pc::ScriptedPlatform p;
     Display d(p);
-    WOPEN(d, 6, 20, 12, 40, 31, 1, 2, 1);
+    WOPEN(d, 6, 20, 12, 40, 31, Frame::single, Shadow::right_bottom, true);
     WREMOVE(d);
     const auto before = d.video.cells;
     move_cursor(d.console, 3, 5);
@@ -295,14 +295,14 @@ TEST(Windows, RemovingWithNoWindowOnlyPrintsTheMessage) {
 TEST(Windows, RefusesWindowsBeyondTheStackAndTheSaveBuffer) {
     pc::ScriptedPlatform p;
     Display d(p);
-    for (int i = 0; i < kMaxWindows; ++i) WOPEN(d, 1, 1, 3, 3, 7, 1, 0, 0);
-    EXPECT_THROW(WOPEN(d, 1, 1, 3, 3, 7, 1, 0, 0), std::length_error);
+    for (int i = 0; i < kMaxWindows; ++i) WOPEN(d, 1, 1, 3, 3, 7, Frame::single, Shadow::none, false);
+    EXPECT_THROW(WOPEN(d, 1, 1, 3, 3, 7, Frame::single, Shadow::none, false), std::length_error);
     EXPECT_EQ(d.windows.count, kMaxWindows);
 
     pc::ScriptedPlatform p2;
     Display d2(p2);
-    WOPEN(d2, 1, 1, 24, 78, 7, 2, 2, 0);  // 25 x 80 saved, 4001 reserved
-    EXPECT_THROW(WOPEN(d2, 1, 1, 24, 78, 7, 2, 2, 0), std::length_error);  // 8002 is past the buffer
+    WOPEN(d2, 1, 1, 24, 78, 7, Frame::double_line, Shadow::right_bottom, false);  // 25 x 80 saved, 4001 reserved
+    EXPECT_THROW(WOPEN(d2, 1, 1, 24, 78, 7, Frame::double_line, Shadow::right_bottom, false), std::length_error);  // 8002 is past the buffer
     EXPECT_EQ(d2.windows.count, 1);
 }
 

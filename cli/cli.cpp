@@ -1,18 +1,21 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
 
 #include "cli/cli_text.h"
 #include "cli/command.h"
+#include "core/shipped_library.h"
 #include "core/thermistor_library.h"
+#include "tempnet_version.h"
 
 namespace tempnet_cli {
 namespace {
 
-constexpr const char* version_text = "tempnet 0.6.4";
 
 // The command table: a new command is its own file and one line here.
 std::vector<Command> command_table() {
@@ -77,6 +80,33 @@ CLI::Validator positive_number_check() {
         "");
 }
 
+namespace {
+
+bool reads_library(const std::string& command) {
+    return command == "list" || command == "design" || command == "compare" || command == "tolerance";
+}
+
+// CLI11's texts for repeated, missing and unexpected arguments, as sentences.
+std::string plain_parse_error(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    std::smatch m;
+    static const std::regex repeated(R"(^(\S+): At Most 1 required but received (\d+)$)");
+    static const std::regex no_value(R"(^(\S+): 1 required (\S+) missing$)");
+    static const std::regex required(R"(^(\S+) is required$)");
+    static const std::regex extra(R"(^The following arguments? (was|were) not expected: (.*)$)");
+    if (std::regex_match(what, m, repeated))
+        return m[1].str() + " was given " + m[2].str() + " times; give it once";
+    if (std::regex_match(what, m, no_value)) return m[1].str() + " needs a value (" + m[2].str() + ")";
+    if (std::regex_match(what, m, required)) return m[1].str() + " is missing; it is required";
+    if (std::regex_match(what, m, extra)) {
+        const std::string arg = m[2].str();
+        return (arg.rfind('-', 0) == 0 ? "unknown option \"" : "unexpected argument \"") + arg + "\"";
+    }
+    return what;
+}
+
+}  // namespace
+
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::vector<Command> commands = command_table();
     const std::string names = command_names(commands);
@@ -89,11 +119,12 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                  "Exit status: 0 done, 1 the library or an output file failed, 2 bad arguments or input,\n"
                  "3 the design gives no workable network (the output is written all the same).",
                  "tempnet"};
-    app.set_version_flag("--version", version_text);
+    app.set_version_flag("--version", tempnet::version_line);
     app.require_subcommand(1);
     app.fallthrough();  // --library may also follow the command
     std::string library = tempnet::library_file_name;
-    app.add_option("--library", library, "thermistor library file")->type_name("FILE")->capture_default_str();
+    CLI::Option* library_opt =
+        app.add_option("--library", library, "thermistor library file")->type_name("FILE")->capture_default_str();
 
     std::vector<std::pair<CLI::App*, Runner>> runners;
     for (const Command& c : commands) {
@@ -133,14 +164,20 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         std::string failed;
         for (const auto& [sub, runner] : runners)
             if (sub->parsed()) failed = sub->get_name();
-        return usage_error(failed, e.what());
+        return usage_error(failed, plain_parse_error(e));
     }
 
     for (const auto& [sub, runner] : runners) {
         if (!sub->parsed()) continue;
         const std::string name = sub->get_name();
         const Context context{library, out, err, [&, name](const std::string& what) { return usage_error(name, what); }};
-        return runner(context);
+        const int status = runner(context);
+        // No library here and none named: say where the shipped one is.
+        std::error_code ec;
+        if (status == exit_file && reads_library(name) && library_opt->count() == 0 &&
+            !std::filesystem::exists(library, ec))
+            err << tempnet::shipped_library_hint(tempnet::HintFor::command_line);
+        return status;
     }
     return exit_usage;
 }

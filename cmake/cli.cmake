@@ -13,7 +13,7 @@ endif()
 file(GLOB tempnet_cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
 add_executable(cli_tests ${tempnet_cli_tests})
 tempnet_target_options(cli_tests)
-target_link_libraries(cli_tests PRIVATE tempnet_cli GTest::gtest GTest::gtest_main)
+target_link_libraries(cli_tests PRIVATE tempnet_cli tempnet_version GTest::gtest GTest::gtest_main)
 target_compile_definitions(cli_tests PRIVATE
     TEMPNET_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     TEMPNET_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")

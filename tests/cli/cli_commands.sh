@@ -13,6 +13,12 @@ cd "$work" || exit 1
 "$tempnet" list >out 2>err; rc=$?
 [ $rc -eq 1 ] || fail "list without a library: status $rc"
 grep -qx "Can't open file coeffcnt.dat" err || fail "list without a library: $(cat err)"
+# ... and where the shipped library is, unless the user named one.
+grep -q "shipped library is .*coeffcnt.dat" err || fail "no hint to the shipped library: $(cat err)"
+"$tempnet" design --thermistor 1 >out 2>err; rc=$?
+[ $rc -eq 1 ] && grep -q "shipped library" err || fail "design without a library: status $rc, $(cat err)"
+"$tempnet" --library nowhere.dat list >out 2>err; rc=$?
+[ $rc -eq 1 ] && ! grep -q "shipped library" err || fail "a named library got the hint: $(cat err)"
 
 cp "$src/data/coeffcnt.dat" .
 "$tempnet" design --thermistor 1 >out || fail "design: status $?"
@@ -23,7 +29,7 @@ sed -n 67p out | grep -qx "As built (all resistors at their 1% values)" || fail 
 "$tempnet" design --part "10K3 classic 10k" --report saved.txt || fail "design --report: status $?"
 cmp -s saved.txt report.txt || fail "--report file differs from the report on standard output"
 
-[ "$("$tempnet" --version)" = "tempnet 0.6.4" ] || fail "--version"
+"$tempnet" --version | grep -qx 'tempnet [0-9][0-9.]*' || fail "--version"
 "$tempnet" design --thermistor 1 --vcc 5,0 >out 2>err; rc=$?
 [ $rc -eq 2 ] && [ ! -s out ] && grep -q "is not a number" err || fail "bad number: status $rc, $(cat err)"
 "$tempnet" design --thermistor 1 --cells 13 >out 2>err; rc=$?

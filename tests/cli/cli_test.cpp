@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cli/cli.h"
+#include "tempnet_version.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/design_output.h"
@@ -462,7 +463,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"fit", (dir / "two_lines.txt").string(), "--save"}, 2, "Only 2 data lines found"},
         {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "then blanks or a tab, then the resistance"},
         {{"fit", data, "--save", "--maker", "A|B"}, 2, "must not hold '|'"},
-        {{"fit"}, 2, "DATAFILE is required"},
+        {{"fit"}, 2, "DATAFILE is missing; it is required"},
         {{"design", "--thermistor", "1", "--vcc", "abc", "--report", report}, 2, "--vcc: \"abc\" is not a number"},
         {{"design", "--thermistor", "1", "--vcc", "5,0"}, 2, "\"5,0\" is not a number"},
         {{"design", "--thermistor", "1", "--vcc", "5 "}, 2, "is not a number"},
@@ -558,7 +559,7 @@ TEST_F(CliTest, LibraryErrorsGetTheGuidesMessagesAndStatusOne) {
 TEST_F(CliTest, HelpAndVersion) {
     const Outcome version = run_plain({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "tempnet 0.6.4\n");
+    EXPECT_EQ(version.out, std::string(tempnet::version_line) + "\n");
     struct Case {
         std::vector<std::string> args;
         std::string shows;

@@ -36,6 +36,6 @@ listed=$("$root/usr/bin/tempnet" list --library "$root/usr/share/tempnet/coeffcn
 expected=$("$build/bin/tempnet" list --library "$source_dir/data/coeffcnt.dat")
 [ "$listed" = "$expected" ] || fail "the unpacked tempnet lists otherwise than the built one"
 grep -q NCP15XH103 <<<"$listed" || fail "the shipped thermistors are not listed"
-"$root/usr/bin/tempnet" --version | grep -qx 'tempnet [0-9][0-9.]*' || fail "unpacked tempnet --version"
+[ "$("$root/usr/bin/tempnet" --version)" = "tempnet $version" ] || fail "unpacked tempnet --version"
 [ "$("$root/usr/bin/diskmenu" --version)" = "tempnet $version" ] || fail "unpacked diskmenu --version"
 echo "deb package: ok"

@@ -32,7 +32,7 @@ done < "$source_dir/data/library_parts.txt"
 
 # One version, the project's, on both programs and in the manual pages.
 [ "$("$prefix/bin/diskmenu" --version)" = "tempnet $version" ] || fail "diskmenu --version: $("$prefix/bin/diskmenu" --version)"
-"$prefix/bin/tempnet" --version | grep -qx 'tempnet [0-9][0-9.]*' || fail "tempnet --version: $("$prefix/bin/tempnet" --version)"
+[ "$("$prefix/bin/tempnet" --version)" = "tempnet $version" ] || fail "tempnet --version: $("$prefix/bin/tempnet" --version)"
 for page in tempnet diskmenu; do
     head -n 1 "$prefix/share/man/man1/$page.1" | grep -qF "\"tempnet $version\"" \
         || fail "$page.1 does not carry version $version"

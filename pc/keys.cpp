@@ -1,5 +1,6 @@
 #include "pc/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -110,6 +111,9 @@ struct Step {
 };
 
 constexpr std::size_t kMaxSequence = 32;
+// Larger than any key number: a longer parameter (a paste of digits) stays
+// this, names no key, and cannot overflow.
+constexpr int kParameterCap = 9999;
 
 // An escape sequence starting at s[0] == ESC.
 Step parse_escape(std::string_view s) {
@@ -148,7 +152,7 @@ Step parse_escape(std::string_view s) {
         }
         if (b < 0x20 || b > 0x3F) return {Parse::Invalid};
         if (b >= '0' && b <= '9' && in_first)
-            first_param = (first_param < 0 ? 0 : first_param * 10) + (b - '0');
+            first_param = std::min(kParameterCap, (first_param < 0 ? 0 : first_param * 10) + (b - '0'));
         else
             in_first = false;
         if (++i > kMaxSequence) return {Parse::Invalid};

@@ -15,6 +15,23 @@ namespace {
 
 // Keeps runaway markup numbers from allocating the world.
 constexpr int kMaxBufferExtent = 2000;
+// Widths and precisions beyond this are taken as this: no conversion asks
+// snprintf for gigabytes, and no count overflows.
+constexpr int kMaxConversionWidth = 4096;
+
+// Digits at s[j], saturating; j moves past them.
+int read_count(const char* s, std::size_t& j) {
+    int n = 0;
+    while (s[j] >= '0' && s[j] <= '9') n = std::min(kMaxConversionWidth, n * 10 + (s[j++] - '0'));
+    return n;
+}
+
+// Pictures nest (a field inside a field's picture) only this deep; deeper
+// ones are shown as they stand, so no format can exhaust the stack.
+constexpr int kMaxPictureDepth = 32;
+
+// A width or precision passed as an argument ("*"), INT_MIN included.
+int clamp_count(int n) { return n < -kMaxConversionWidth ? -kMaxConversionWidth : std::min(n, kMaxConversionWidth); }
 
 // Next character of the format: UTF-8 where the bytes form a valid sequence,
 // otherwise a code page 437 byte.
@@ -111,7 +128,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     int width = -1;
     bool left = flags.find('-') != std::string::npos;
     if (s[j] == '*') {
-        width = va_arg(ap, int);
+        width = clamp_count(va_arg(ap, int));
         if (width < 0) {
             left = true;
             flags += '-';
@@ -119,28 +136,28 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         }
         ++j;
     } else if (s[j] >= '0' && s[j] <= '9') {
-        width = std::atoi(s + j);
-        while (s[j] >= '0' && s[j] <= '9') ++j;
+        width = read_count(s, j);
     }
     int precision = -1;
     if (s[j] == '.') {
         ++j;
         if (s[j] == '*') {
-            precision = va_arg(ap, int);
+            precision = clamp_count(va_arg(ap, int));
             ++j;
         } else {
-            precision = std::atoi(s + j);
-            while (s[j] >= '0' && s[j] <= '9') ++j;
+            precision = read_count(s, j);
         }
     }
     while (is_length(s[j])) length += s[j++];
     const char conv = s[j];
     i = end;
 
+    // Other length combinations would make snprintf read a wider argument
+    // than the one passed.
+    const std::string narrow = length == "h" || length == "hh" ? length : "";
     std::string pattern = "%" + flags;
     if (width >= 0) pattern += std::to_string(width);
     if (precision >= 0) pattern += "." + std::to_string(precision);
-    if (width > 4096) width = 4096;
 
     switch (conv) {
     case '%':
@@ -169,7 +186,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         if (length == "j") return ascii(format_one(pattern + "jd", va_arg(ap, intmax_t)));
         if (length == "z") return ascii(format_one(pattern + "zd", va_arg(ap, ssize_t)));
         if (length == "t") return ascii(format_one(pattern + "td", va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(pattern + length + "d", va_arg(ap, int)));
+        return ascii(format_one(pattern + narrow + "d", va_arg(ap, int)));
     case 'o':
     case 'u':
     case 'x':
@@ -180,7 +197,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         if (length == "j") return ascii(format_one(pattern + "j" + c, va_arg(ap, uintmax_t)));
         if (length == "z") return ascii(format_one(pattern + "z" + c, va_arg(ap, std::size_t)));
         if (length == "t") return ascii(format_one(pattern + "t" + c, va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(pattern + length + c, va_arg(ap, unsigned int)));
+        return ascii(format_one(pattern + narrow + c, va_arg(ap, unsigned int)));
     }
     default: {  // e E f F g G a A
         const std::string c(1, conv);
@@ -217,6 +234,7 @@ struct Parser {
     std::size_t i = 0;
     va_list& ap;
     int field = -1;
+    int depth = 0;  // pictures open around the current position
 
     void put(char32_t g) {
         // Control codes show as the PC's glyphs for them.
@@ -237,7 +255,7 @@ struct Parser {
         }
     }
     void newline() {
-        ++b.cur_row;
+        b.cur_row = std::min(b.cur_row + 1, kMaxBufferExtent);
         b.cur_col = 0;
     }
 
@@ -322,7 +340,7 @@ struct Parser {
             }
             return true;
         }
-        if (k == 'f' && s[i + 2] == '[') {
+        if (k == 'f' && s[i + 2] == '[' && depth < kMaxPictureDepth) {
             const bool entry = picture_has_hash(i + 3);
             Field f;
             if (entry) {
@@ -338,14 +356,17 @@ struct Parser {
             b.fields.push_back(f);
             const int outer = field;
             if (field < 0) field = number;
+            ++depth;
             run(true);
+            --depth;
             field = outer;
             Field& made = b.fields[static_cast<std::size_t>(number)];
             if (b.cur_row == made.row) {
                 made.width = std::max(0, b.cur_col - made.col);
-            } else {  // a picture running over a line break: its first row
-                const auto& row = b.rows[static_cast<std::size_t>(made.row)];
-                made.width = std::max(0, static_cast<int>(row.size()) - made.col);
+            } else {  // a picture running over a line break: its first row, if it wrote there
+                const std::size_t r = static_cast<std::size_t>(made.row);
+                const int written = r < b.rows.size() ? static_cast<int>(b.rows[r].size()) : 0;
+                made.width = std::max(0, written - made.col);
             }
             made.label.clear();
             for (int c = 0; c < made.width; ++c) made.label += buffer_cell(b, made.row, made.col + c).glyph;

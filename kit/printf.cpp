@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/kit.h"
+#include "pc/utf8.h"
 
 namespace kit {
 namespace {
@@ -36,40 +38,15 @@ int clamp_count(int n) { return n < -kMaxConversionWidth ? -kMaxConversionWidth 
 // Next character of the format: UTF-8 where the bytes form a valid sequence,
 // otherwise a code page 437 byte.
 char32_t next_format_char(const char* s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
+    // The format ends at its NUL: at most four bytes are looked at.
+    const std::string_view rest(s + i, strnlen(s + i, 4));
+    const pc::utf8::Decoded d = pc::utf8::decode_next(rest, 0);
+    if (d.status != pc::utf8::Status::Ok) {
         ++i;
-        return c;
+        return pc::cp437_to_unicode(static_cast<std::uint8_t>(s[i - 1]));
     }
-    int len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    }
-    bool ok = len > 0;
-    for (int k = 1; ok && k < len; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((d & 0xC0) != 0x80) ok = false;
-        else cp = (cp << 6) | (d & 0x3F);
-    }
-    if (ok) {
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            ok = false;
-    }
-    if (!ok) {
-        ++i;
-        return pc::cp437_to_unicode(c);
-    }
-    i += static_cast<std::size_t>(len);
-    return cp;
+    i += d.length;
+    return d.cp;
 }
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
@@ -170,7 +147,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     }
     case 's': {
         const char* text = va_arg(ap, const char*);
-        std::u32string t = pc::decode_utf8(text ? text : "(null)");
+        std::u32string t = pc::utf8::decode(text ? text : "(null)");
         if (precision >= 0 && static_cast<int>(t.size()) > precision) t.resize(static_cast<std::size_t>(precision));
         return pad(std::move(t), width, left);
     }
@@ -425,7 +402,7 @@ BufCell buffer_cell(const TextBuffer& b, int r, int c) {
 
 std::string buffer_row_text(const TextBuffer& b, int row) {
     std::string out;
-    for (int c = 0; c < b.extent_cols; ++c) pc::append_utf8(out, buffer_cell(b, row, c).glyph);
+    for (int c = 0; c < b.extent_cols; ++c) pc::utf8::append(out, buffer_cell(b, row, c).glyph);
     return out;
 }
 

@@ -6,53 +6,47 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/kit.h"
+#include "pc/utf8.h"
 
 namespace kit {
 namespace {
 
 // Keeps runaway markup numbers from allocating the world.
 constexpr int kMaxBufferExtent = 2000;
+// Widths and precisions beyond this are taken as this: no conversion asks
+// snprintf for gigabytes, and no count overflows.
+constexpr int kMaxConversionWidth = 4096;
+
+// Digits at s[j], saturating; j moves past them.
+int read_count(const char* s, std::size_t& j) {
+    int n = 0;
+    while (s[j] >= '0' && s[j] <= '9') n = std::min(kMaxConversionWidth, n * 10 + (s[j++] - '0'));
+    return n;
+}
+
+// Pictures nest (a field inside a field's picture) only this deep; deeper
+// ones are shown as they stand, so no format can exhaust the stack.
+constexpr int kMaxPictureDepth = 32;
+
+// A width or precision passed as an argument ("*"), INT_MIN included.
+int clamp_count(int n) { return n < -kMaxConversionWidth ? -kMaxConversionWidth : std::min(n, kMaxConversionWidth); }
 
 // Next character of the format: UTF-8 where the bytes form a valid sequence,
 // otherwise a code page 437 byte.
 char32_t next_format_char(const char* s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
+    // The format ends at its NUL: at most four bytes are looked at.
+    const std::string_view rest(s + i, strnlen(s + i, 4));
+    const pc::utf8::Decoded d = pc::utf8::decode_next(rest, 0);
+    if (d.status != pc::utf8::Status::Ok) {
         ++i;
-        return c;
+        return pc::cp437_to_unicode(static_cast<std::uint8_t>(s[i - 1]));
     }
-    int len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    }
-    bool ok = len > 0;
-    for (int k = 1; ok && k < len; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((d & 0xC0) != 0x80) ok = false;
-        else cp = (cp << 6) | (d & 0x3F);
-    }
-    if (ok) {
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            ok = false;
-    }
-    if (!ok) {
-        ++i;
-        return pc::cp437_to_unicode(c);
-    }
-    i += static_cast<std::size_t>(len);
-    return cp;
+    i += d.length;
+    return d.cp;
 }
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
@@ -111,7 +105,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     int width = -1;
     bool left = flags.find('-') != std::string::npos;
     if (s[j] == '*') {
-        width = va_arg(ap, int);
+        width = clamp_count(va_arg(ap, int));
         if (width < 0) {
             left = true;
             flags += '-';
@@ -119,28 +113,28 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         }
         ++j;
     } else if (s[j] >= '0' && s[j] <= '9') {
-        width = std::atoi(s + j);
-        while (s[j] >= '0' && s[j] <= '9') ++j;
+        width = read_count(s, j);
     }
     int precision = -1;
     if (s[j] == '.') {
         ++j;
         if (s[j] == '*') {
-            precision = va_arg(ap, int);
+            precision = clamp_count(va_arg(ap, int));
             ++j;
         } else {
-            precision = std::atoi(s + j);
-            while (s[j] >= '0' && s[j] <= '9') ++j;
+            precision = read_count(s, j);
         }
     }
     while (is_length(s[j])) length += s[j++];
     const char conv = s[j];
     i = end;
 
+    // Other length combinations would make snprintf read a wider argument
+    // than the one passed.
+    const std::string narrow = length == "h" || length == "hh" ? length : "";
     std::string pattern = "%" + flags;
     if (width >= 0) pattern += std::to_string(width);
     if (precision >= 0) pattern += "." + std::to_string(precision);
-    if (width > 4096) width = 4096;
 
     switch (conv) {
     case '%':
@@ -153,7 +147,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     }
     case 's': {
         const char* text = va_arg(ap, const char*);
-        std::u32string t = pc::decode_utf8(text ? text : "(null)");
+        std::u32string t = pc::utf8::decode(text ? text : "(null)");
         if (precision >= 0 && static_cast<int>(t.size()) > precision) t.resize(static_cast<std::size_t>(precision));
         return pad(std::move(t), width, left);
     }
@@ -169,7 +163,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         if (length == "j") return ascii(format_one(pattern + "jd", va_arg(ap, intmax_t)));
         if (length == "z") return ascii(format_one(pattern + "zd", va_arg(ap, ssize_t)));
         if (length == "t") return ascii(format_one(pattern + "td", va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(pattern + length + "d", va_arg(ap, int)));
+        return ascii(format_one(pattern + narrow + "d", va_arg(ap, int)));
     case 'o':
     case 'u':
     case 'x':
@@ -180,7 +174,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         if (length == "j") return ascii(format_one(pattern + "j" + c, va_arg(ap, uintmax_t)));
         if (length == "z") return ascii(format_one(pattern + "z" + c, va_arg(ap, std::size_t)));
         if (length == "t") return ascii(format_one(pattern + "t" + c, va_arg(ap, ptrdiff_t)));
-        return ascii(format_one(pattern + length + c, va_arg(ap, unsigned int)));
+        return ascii(format_one(pattern + narrow + c, va_arg(ap, unsigned int)));
     }
     default: {  // e E f F g G a A
         const std::string c(1, conv);
@@ -217,6 +211,7 @@ struct Parser {
     std::size_t i = 0;
     va_list& ap;
     int field = -1;
+    int depth = 0;  // pictures open around the current position
 
     void put(char32_t g) {
         // Control codes show as the PC's glyphs for them.
@@ -237,7 +232,7 @@ struct Parser {
         }
     }
     void newline() {
-        ++b.cur_row;
+        b.cur_row = std::min(b.cur_row + 1, kMaxBufferExtent);
         b.cur_col = 0;
     }
 
@@ -322,7 +317,7 @@ struct Parser {
             }
             return true;
         }
-        if (k == 'f' && s[i + 2] == '[') {
+        if (k == 'f' && s[i + 2] == '[' && depth < kMaxPictureDepth) {
             const bool entry = picture_has_hash(i + 3);
             Field f;
             if (entry) {
@@ -338,14 +333,17 @@ struct Parser {
             b.fields.push_back(f);
             const int outer = field;
             if (field < 0) field = number;
+            ++depth;
             run(true);
+            --depth;
             field = outer;
             Field& made = b.fields[static_cast<std::size_t>(number)];
             if (b.cur_row == made.row) {
                 made.width = std::max(0, b.cur_col - made.col);
-            } else {  // a picture running over a line break: its first row
-                const auto& row = b.rows[static_cast<std::size_t>(made.row)];
-                made.width = std::max(0, static_cast<int>(row.size()) - made.col);
+            } else {  // a picture running over a line break: its first row, if it wrote there
+                const std::size_t r = static_cast<std::size_t>(made.row);
+                const int written = r < b.rows.size() ? static_cast<int>(b.rows[r].size()) : 0;
+                made.width = std::max(0, written - made.col);
             }
             made.label.clear();
             for (int c = 0; c < made.width; ++c) made.label += buffer_cell(b, made.row, made.col + c).glyph;
@@ -404,7 +402,7 @@ BufCell buffer_cell(const TextBuffer& b, int r, int c) {
 
 std::string buffer_row_text(const TextBuffer& b, int row) {
     std::string out;
-    for (int c = 0; c < b.extent_cols; ++c) pc::append_utf8(out, buffer_cell(b, row, c).glyph);
+    for (int c = 0; c < b.extent_cols; ++c) pc::utf8::append(out, buffer_cell(b, row, c).glyph);
     return out;
 }
 

@@ -1,10 +1,12 @@
 #include "pc/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 #include "pc/cp437.h"
 #include "pc/platform.h"
+#include "pc/utf8.h"
 
 namespace pc {
 
@@ -110,6 +112,9 @@ struct Step {
 };
 
 constexpr std::size_t kMaxSequence = 32;
+// Larger than any key number: a longer parameter (a paste of digits) stays
+// this, names no key, and cannot overflow.
+constexpr int kParameterCap = 9999;
 
 // An escape sequence starting at s[0] == ESC.
 Step parse_escape(std::string_view s) {
@@ -148,7 +153,7 @@ Step parse_escape(std::string_view s) {
         }
         if (b < 0x20 || b > 0x3F) return {Parse::Invalid};
         if (b >= '0' && b <= '9' && in_first)
-            first_param = (first_param < 0 ? 0 : first_param * 10) + (b - '0');
+            first_param = std::min(kParameterCap, (first_param < 0 ? 0 : first_param * 10) + (b - '0'));
         else
             in_first = false;
         if (++i > kMaxSequence) return {Parse::Invalid};
@@ -158,30 +163,12 @@ Step parse_escape(std::string_view s) {
 
 // A UTF-8 character starting at s[0] >= 0x80.
 Step parse_utf8(std::string_view s) {
-    const auto b = static_cast<unsigned char>(s[0]);
-    std::size_t len = 0;
-    char32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        cp = b & 0x07;
-    } else {
-        return {Parse::Invalid};
+    const utf8::Decoded d = utf8::decode_next(s, 0);
+    switch (d.status) {
+    case utf8::Status::Ok: return {Parse::Key, d.length, key_for_char(d.cp)};
+    case utf8::Status::Incomplete: return {Parse::Incomplete};
+    default: return {Parse::Invalid};
     }
-    for (std::size_t i = 1; i < len; ++i) {
-        if (i >= s.size()) return {Parse::Incomplete};
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) return {Parse::Invalid};
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {Parse::Invalid};
-    return {Parse::Key, len, key_for_char(cp)};
 }
 
 std::uint16_t control_key(unsigned char b) {
@@ -265,7 +252,7 @@ std::optional<std::uint16_t> key_from_name(std::string_view name) {
     };
     for (const auto& n : kNames)
         if (n.name == name) return n.code;
-    const std::u32string chars = decode_utf8(std::string(name));
+    const std::u32string chars = utf8::decode(name);
     if (chars.size() == 1 && chars[0] != U'\uFFFD') return key_for_char(chars[0]);
     return std::nullopt;
 }
@@ -282,7 +269,7 @@ std::vector<std::uint16_t> parse_key_script(std::string_view script) {
             const std::size_t close = script.find('"', i + 1);
             if (close == std::string_view::npos)
                 throw std::invalid_argument("key script: unterminated quote: " + std::string(script.substr(i)));
-            for (char32_t c : decode_utf8(std::string(script.substr(i + 1, close - i - 1)))) keys.push_back(key_for_char(c));
+            for (char32_t c : utf8::decode(script.substr(i + 1, close - i - 1))) keys.push_back(key_for_char(c));
             i = close + 1;
             continue;
         }

@@ -3,7 +3,7 @@
 # a command run through the shell, and the terminal given back on every way
 # out (normal end, error exits, SIGTERM).
 set -u
-probe=${1:?usage: pc_terminal_test.sh path/to/pc_e2e_probe}
+probe=$(realpath "${1:?usage: pc_terminal_test.sh path/to/pc_e2e_probe}")
 . "$(dirname "$0")/tmux_lib.sh"
 tmux_start
 
@@ -125,6 +125,38 @@ for sig in TERM HUP INT; do
     [ "$TMUX_EXIT" = "$expected" ] || fail "SIG$sig: exit code $TMUX_EXIT, expected $expected"
     tmux_check_terminal_usable || fail "terminal not restored after SIG$sig"
 done
+
+# Signals that end the program otherwise: the terminal is given back, and
+# the program still dies of the signal (exit status, and a core dump where
+# the signal makes one).
+mkdir -p "$TMUX_DIR/cores"
+for sig in SEGV ABRT BUS FPE ILL USR1 USR2 ALRM PIPE; do
+    tmux_run "cd $TMUX_DIR/cores && ulimit -c unlimited && $probe"
+    wait_for_text "probe ready" || fail "probe did not start ($sig)"
+    pid=$(tmux_program_pid)
+    [ -n "$pid" ] || fail "no probe process"
+    kill -s "$sig" "$pid"
+    wait_for_exit || fail "probe did not die on SIG$sig"
+    expected=$((128 + $(kill -l "$sig")))
+    [ "$TMUX_EXIT" = "$expected" ] || fail "SIG$sig: exit code $TMUX_EXIT, expected $expected"
+    tmux_check_terminal_usable || fail "terminal not restored after SIG$sig"
+done
+# The faults from inside: a write through a null pointer, abort().
+for pair in "v SEGV" "z ABRT"; do
+    set -- $pair
+    rm -f "$TMUX_DIR/cores"/core*
+    tmux_run "cd $TMUX_DIR/cores && ulimit -c unlimited && $probe"
+    wait_for_text "probe ready" || fail "probe did not start ($1)"
+    tmux_keys "$1"
+    wait_for_exit || fail "probe did not die on key $1"
+    [ "$TMUX_EXIT" = $((128 + $(kill -l "$2"))) ] || fail "key $1: exit code $TMUX_EXIT, expected SIG$2"
+    tmux_check_terminal_usable || fail "terminal not restored after SIG$2 from inside"
+    # A core file where the system writes them into the current folder.
+    if [ "$(cat /proc/sys/kernel/core_pattern 2>/dev/null)" = core ]; then
+        ls "$TMUX_DIR/cores"/core* >/dev/null 2>&1 || fail "no core dump after SIG$2"
+    fi
+done
+rm -rf "$TMUX_DIR/cores"
 
 # A signal while a command runs reaches the command first; the probe follows
 # once the command's shell has ended, and nothing is left running.

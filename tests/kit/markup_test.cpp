@@ -145,4 +145,57 @@ TEST(MarkupExtent, TrailingNewlineAddsNoRowButAPositionDoes) {
     (void)repeat;
 }
 
+// Formats no caller writes, taken apart without reading past the buffer:
+// a picture's width counts the cells written on its first row.
+TEST(MarkupBounds, LineBreaksInsidePictures) {
+    const struct {
+        const char* format;
+        std::vector<int> widths;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"@f[ab\ncd]", {2}, {"ab", "cd"}},
+        {"@f[\nxy]", {0}, {"", "xy"}},
+        {"@f[@f[\n@f[\n", {0, 0, 0}, {}},
+        {"@p[5,3]@f[\n]", {0}, {}},
+        {"x@f[\n\n", {0}, {"x"}},
+        {"@f[", {0}, {}},
+        {"@f[@", {1}, {"@"}},
+    };
+    for (const auto& c : cases) {
+        pc::ScriptedPlatform p;
+        kit::Kit k{p};
+        kit::TextBuffer* b = kit::create_buffer(k);
+        kit::menu_Printf(b, c.format);
+        std::vector<int> widths;
+        for (const auto& f : b->fields) widths.push_back(f.width);
+        EXPECT_EQ(widths, c.widths) << c.format;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(kit::buffer_row_text(*b, static_cast<int>(r)).substr(0, c.rows[r].size()), c.rows[r]) << c.format;
+    }
+}
+
+TEST(MarkupBounds, HugeWidthsAndPrecisionsAreCapped) {
+    pc::ScriptedPlatform p;
+    kit::Kit k{p};
+    kit::TextBuffer* b = kit::create_buffer(k);
+    kit::menu_Printf(b, "%99999999999d|%.99999999999s|\n", 7, "abc");
+    kit::menu_Printf(b, "%.*s|%*d|\n", -2147483647 - 1, "xyz", -2147483647 - 1, 5);
+    kit::menu_Printf(b, "%.99999999999f|%Ld|%hhd\n", 0.5, 300, 300);
+    EXPECT_EQ(b->extent_rows, 3);
+    EXPECT_LE(b->extent_cols, 2000);
+    EXPECT_EQ(kit::buffer_row_text(*b, 1).substr(0, 7), "xyz|5  ");
+    EXPECT_EQ(kit::buffer_row_text(*b, 2).substr(0, 3), "0.5");
+}
+
+TEST(MarkupBounds, DeeplyNestedPicturesStopNesting) {
+    pc::ScriptedPlatform p;
+    kit::Kit k{p};
+    kit::TextBuffer* b = kit::create_buffer(k);
+    std::string format;
+    for (int n = 0; n < 100000; ++n) format += "@f[";
+    kit::menu_Printf(b, format.c_str());
+    EXPECT_EQ(b->fields.size(), 32u);
+    EXPECT_EQ(kit::buffer_row_text(*b, 0).substr(0, 6), "@f[@f[");
+}
+
 }  // namespace

@@ -97,6 +97,27 @@ TEST(KeyDecoder, UnknownAndMalformedInputIsDropped) {
     EXPECT_TRUE(d.pending.empty());
 }
 
+// Pasted digit runs: the parameter saturates, names no key, and the
+// sequence is consumed whole (2^32 + 21 must not wrap round to F10).
+TEST(KeyDecoder, HugeParametersNameNoKey) {
+    const struct {
+        const char* bytes;
+        Keys keys;
+    } cases[] = {
+        {"\x1b[99999999999~", {}},
+        {"\x1b[4294967317~", {}},
+        {"\x1b[2147483648~z", {0x2C7A}},
+        {"\x1b[000000000000000021~", {pc::key::F10}},
+        {"\x1b[99999999999;99999999999A", {pc::key::Up}},
+        {"\x1b[9999999999999999999999999999~", {}},
+    };
+    for (const auto& c : cases) {
+        pc::KeyDecoder d;
+        EXPECT_EQ(d.feed(c.bytes), c.keys) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_TRUE(d.pending.empty());
+    }
+}
+
 TEST(KeyDecoder, EndlessSequenceDoesNotGrowForEver) {
     pc::KeyDecoder d;
     d.feed("\x1b[" + std::string(100, '1'));

@@ -4,7 +4,9 @@
 //   x  ProgramExit (4, message on stderr)    e  internal error (exit 70)
 //   w  polls (key_waiting, poll_key) for the next key and shows it
 //   g  fills a block cell by cell, paced as the launcher's windows grow
+//   v  writes through a null pointer (a real SIGSEGV)   z  abort()
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +64,12 @@ int probe(pc::Platform& p, const std::string& command) {
             put_ascii(s, 7, 0, buf, 0x07);
             break;
         }
+        case 'v': {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+            break;
+        }
+        case 'z': std::abort();
         case 'g':
             for (int r = 10; r < 20; ++r)
                 for (int c = 20; c < 60; ++c) {

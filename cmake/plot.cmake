@@ -20,3 +20,9 @@ tempnet_target_options(plot_tests)
 target_link_libraries(plot_tests PRIVATE tempnet_core GTest::gtest GTest::gtest_main)
 target_compile_definitions(plot_tests PRIVATE TEMPNET_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 gtest_discover_tests(plot_tests PROPERTIES LABELS unit)
+
+# The plot screen in tmux at 80x25, in colour and with NO_COLOR.
+add_test(NAME guide.e2e_plot
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_plot.sh $<TARGET_FILE:tempnet>
+            ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
+set_tests_properties(guide.e2e_plot PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)

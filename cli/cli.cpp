@@ -23,6 +23,7 @@ std::vector<Command> command_table() {
         list_command(),
         fit_command(),
         design_command(),
+        compare_command(),
     };
 }
 

@@ -1,5 +1,5 @@
-// tempnet design: one design through the core's pipeline, as a report, JSON
-// or the TS voltage table.
+// tempnet design: one design through the core's pipeline, as a report, JSON,
+// the TS voltage table or its plot.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -11,6 +11,8 @@
 #include "cli/commands.h"
 #include "cli/design_options.h"
 #include "cli/design_output.h"
+#include "core/number_format.h"
+#include "core/plot_data.h"
 #include "core/report.h"
 
 namespace tempnet_cli {
@@ -21,7 +23,31 @@ struct DesignSetup {
     DesignOptions design;
     DesignOptionSet options;
     std::string format_text = "report";
+    std::string from_text, to_text;
 };
+
+// The output besides DesignOptions::format: the plot, and the range of the
+// plot or the table where --from/--to set it.
+struct OutputChoice {
+    bool svg = false;
+    std::optional<double> from, to;
+};
+
+// Far enough for any thermistor's data sheet; a longer table is a typing error.
+constexpr double longest_range = 1000;
+
+// The range of the plot or table: the options where given, else the default.
+// Empty text: the range is good; otherwise what is wrong with it.
+std::string plot_range(const OutputChoice& c, tempnet::PlotRange fallback, tempnet::PlotRange& range) {
+    range = {c.from.value_or(fallback.from), c.to.value_or(fallback.to)};
+    const std::string shown = " (" + tempnet::format_lg(range.from) + " to " + tempnet::format_lg(range.to) + ")";
+    if (!(range.from < range.to)) return "--from must be below --to" + shown;
+    if (!(range.from > -273)) return "--from must be above -273 degrees C" + shown;
+    if (range.to - range.from > longest_range) return "--from and --to must lie at most 1000 degrees C apart" + shown;
+    return "";
+}
+
+int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err);
 
 }  // namespace
 
@@ -78,7 +104,11 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     return outcome;
 }
 
-int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
+int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) { return write_design(o, {}, out, err); }
+
+namespace {
+
+int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
     if (!lib.ok) {
         err << lib.message;
@@ -91,21 +121,40 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
         return outcome.status;
     }
     std::string text;
-    switch (o.format) {
-    case OutputFormat::report: {
-        tempnet::DesignRecord shown = outcome.run.design.record;
-        // On a terminal a name's control characters would act; the file keeps them.
-        if (o.output_file.empty()) {
-            shown.maker_name = printable_name(shown.maker_name);
-            shown.part_name = printable_name(shown.part_name);
+    const DesignRun& run = outcome.run;
+    tempnet::PlotRange range;
+    const bool ranged = choice.svg || o.format == OutputFormat::csv;
+    if (ranged) {
+        const tempnet::PlotRange fallback =
+            choice.svg ? tempnet::default_plot_range(design_plot_input(run))
+                       : tempnet::PlotRange{run.design.record.vts_t_from, run.design.record.vts_t_to};
+        const std::string wrong = plot_range(choice, fallback, range);
+        if (!wrong.empty()) {
+            err << "tempnet: " << wrong << '\n';
+            return exit_usage;
         }
-        text = tempnet::report_text(shown);
-        // The report file stays the guide's report.
-        if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built);
-        break;
     }
-    case OutputFormat::json: text = design_json(outcome.run); break;
-    case OutputFormat::csv: text = vts_csv(outcome.run.design.record); break;
+    if (choice.svg) {
+        text = design_svg(run, range);
+    } else {
+        switch (o.format) {
+        case OutputFormat::report: {
+            tempnet::DesignRecord shown = outcome.run.design.record;
+            // On a terminal a name's control characters would act; the file keeps them.
+            if (o.output_file.empty()) {
+                shown.maker_name = printable_name(shown.maker_name);
+                shown.part_name = printable_name(shown.part_name);
+            }
+            text = tempnet::report_text(shown);
+            // The report file stays the guide's report.
+            if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built);
+            break;
+        }
+        case OutputFormat::json: text = design_json(outcome.run); break;
+        case OutputFormat::csv:
+            text = vts_csv(run.design.record, choice.from || choice.to ? std::optional(range) : std::nullopt);
+            break;
+        }
     }
     if (o.output_file.empty()) {
         out << text;
@@ -121,6 +170,8 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) {
     return tempnet::any_unusable(outcome.run.diagnosis) ? exit_unworkable : exit_ok;
 }
 
+}  // namespace
+
 Command design_command() {
     return {"design",
             "Design the network: cut-off voltage, checks, R1-R3, RT1, RT2 (rounded to E96\n"
@@ -131,10 +182,21 @@ Command design_command() {
                 add_design_options(sub, s->options, true);
                 sub.add_option("--report", s->design.output_file, "write the output to FILE instead of standard output")
                     ->type_name("FILE");
-                sub.add_option("--format", s->format_text, "report (the guide's report file), json or csv (TS table)")
-                    ->check(CLI::IsMember({"report", "json", "csv"}))
+                sub.add_option("--format", s->format_text,
+                               "report (the guide's report file), json, csv (TS table) or svg (TS voltage plot)")
+                    ->check(CLI::IsMember({"report", "json", "csv", "svg"}))
                     ->type_name("FORMAT")
                     ->capture_default_str();
+                sub.add_option("--from", s->from_text,
+                               "first temperature of the svg plot or csv table (default: plot 15 below the\n"
+                               "lower thresholds, table the entered LTF)")
+                    ->type_name("DEGC")
+                    ->check(number_check());
+                sub.add_option("--to", s->to_text,
+                               "last temperature of the svg plot or csv table (default: plot 15 above the\n"
+                               "upper thresholds, table the entered TCO)")
+                    ->type_name("DEGC")
+                    ->check(number_check());
                 return [s](const Context& c) {
                     DesignOptions design = s->design;
                     design.library = c.library;
@@ -145,7 +207,13 @@ Command design_command() {
                     design.format = s->format_text == "json"  ? OutputFormat::json
                                     : s->format_text == "csv" ? OutputFormat::csv
                                                               : OutputFormat::report;
-                    return run_design(design, c.out, c.err);
+                    OutputChoice choice;
+                    choice.svg = s->format_text == "svg";
+                    if (s->options.sub->count("--from")) choice.from = parse_number(s->from_text);
+                    if (s->options.sub->count("--to")) choice.to = parse_number(s->to_text);
+                    if ((choice.from || choice.to) && !choice.svg && design.format != OutputFormat::csv)
+                        return c.usage_error("--from and --to go with --format svg or csv");
+                    return write_design(design, choice, c.out, c.err);
                 };
             }};
 }

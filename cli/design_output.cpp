@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/number_format.h"
+#include "core/plot_svg.h"
 #include "core/vts_table.h"
 
 namespace tempnet_cli {
@@ -104,6 +105,30 @@ std::string design_json(const DesignRun& run) {
     built["rates"]["typ"] = num("as_built.rates.typ", f.dTdt_typ_rate);
     built["rates"]["max"] = num("as_built.rates.max", f.dTdt_max_rate);
 
+    built["levels"]["ltf"] = num("as_built.levels.ltf", a.levels.ltf);
+    built["levels"]["tcov"] = num("as_built.levels.tcov", a.levels.tcov);
+    built["levels"]["prohibit"] = num("as_built.levels.prohibit", a.levels.prohibit);
+
+    // The levels the evaluation compares with, as the result screen and the report use them.
+    const tempnet::ChipLevels levels = tempnet::levels_with_tcov(d.tcov, d.vmcv);
+    doc["levels"]["ltf"] = num("levels.ltf", levels.ltf);
+    doc["levels"]["tcov"] = num("levels.tcov", levels.tcov);
+    doc["levels"]["prohibit"] = num("levels.prohibit", levels.prohibit);
+
+    // The report's table with the current the network draws at each row, in microamperes.
+    doc["vts_table"] = Json::array();
+    for (const tempnet::VtsRow& row : tempnet::vts_table(d)) {
+        const std::string where = "vts_table[" + std::to_string(doc["vts_table"].size()) + "].";
+        Json one;
+        one["t"] = num(where + "t", row.t);
+        one["charging"] = num(where + "charging", row.charging);
+        one["not_charging"] = num(where + "not_charging", row.not_charging);
+        one["current_charging_uA"] = num(where + "current_charging_uA", tempnet::ts_current(r.values, row.t, true) * 1e6);
+        one["current_not_charging_uA"] =
+            num(where + "current_not_charging_uA", tempnet::ts_current(r.values, row.t, false) * 1e6);
+        doc["vts_table"].push_back(one);
+    }
+
     doc["warnings"] = Json::array();
     for (const std::string& warning : run.warnings) doc["warnings"].push_back(warning);
 
@@ -150,13 +175,28 @@ std::string as_built_text(const tempnet::AsBuilt& a) {
     return s;
 }
 
-std::string vts_csv(const tempnet::DesignRecord& d) {
+std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range) {
+    tempnet::DesignRecord table = d;
+    if (range) {
+        table.vts_t_from = range->from;
+        table.vts_t_to = range->to;
+    }
     // The report's "%lf" figures, so the two can be compared line by line.
     std::string s = "temperature_C,vts_charging_V,vts_not_charging_V\n";
-    for (const tempnet::VtsRow& r : tempnet::vts_table(d))
+    for (const tempnet::VtsRow& r : tempnet::vts_table(table))
         s += tempnet::format_fixed(r.t, 6) + "," + tempnet::format_fixed(r.charging, 6) + "," +
              tempnet::format_fixed(r.not_charging, 6) + "\n";
     return s;
+}
+
+tempnet::PlotInput design_plot_input(const DesignRun& run) {
+    return tempnet::plot_input(run.design.record, run.design.entered.ltf, run.design.entered.tco);
+}
+
+std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range) {
+    const tempnet::PlotInput in = design_plot_input(run);
+    // About two samples a pixel of the plot's width.
+    return tempnet::plot_svg(in, tempnet::plot_data(in, range, 1041));
 }
 
 }  // namespace tempnet_cli

@@ -1,9 +1,12 @@
 #pragma once
-// The design as JSON, the as-built section and the TS voltage table as CSV.
+// The design as JSON, the as-built section, the TS voltage table as CSV and
+// the plot as SVG.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/commands.h"
+#include "core/plot_data.h"
 
 namespace tempnet_cli {
 
@@ -14,6 +17,12 @@ std::string design_json(const DesignRun& run);
 // The section after the report on standard output: every resistor at its
 // E96 value and what the network then does.
 std::string as_built_text(const tempnet::AsBuilt& a);
-std::string vts_csv(const tempnet::DesignRecord& d);
+// The TS voltage table as the report has it, or over another range.
+std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
+
+// The evaluated design's plot: the record's network and levels, the entered thresholds.
+tempnet::PlotInput design_plot_input(const DesignRun& run);
+// The TS-voltage plot as SVG.
+std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range);
 
 }  // namespace tempnet_cli

@@ -63,6 +63,8 @@ BarTable default_bar_table() {
         {"F3", 63, "tolerance", 48},
         {"F4", 63, "plot", 48},
         {"Enter", 63, "return to last screen", 48},
+        // The plot screen's bar.
+        {"Any key", 63, "return to the results", 48},
     }};
 }
 

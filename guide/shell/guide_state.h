@@ -22,9 +22,11 @@ struct BarEntry {
     std::uint8_t description_attr = 0;
 };
 
-// The 33 entries of the guide, then the result bar with its analysis keys.
-constexpr int kBarEntries = 38;
+// The 33 entries of the guide, then the result bar with its analysis keys,
+// then the plot screen's bar.
+constexpr int kBarEntries = 39;
 constexpr int kResultBar = 33, kResultBarEntries = 5;
+constexpr int kPlotBar = 38, kPlotBarEntries = 1;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 

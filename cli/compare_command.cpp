@@ -1,0 +1,203 @@
+// tempnet compare: the same entries designed with every thermistor of the
+// library, one ranked row each, as a table, JSON or CSV.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/cli_text.h"
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/design_options.h"
+#include "core/comparison.h"
+#include "core/number_format.h"
+
+namespace tempnet_cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct CompareSetup {
+    DesignOptionSet options;
+    std::string format_text = "text";
+    std::string chosen;  // --thermistor or --part, refused with a reason
+};
+
+// The defaults a thermistor's choice loads, with the options in their place.
+tempnet::DesignParameters entries_of(const DesignOptions& o) {
+    tempnet::DesignRecord d;
+    tempnet::load_parameter_defaults(d);
+    const std::pair<const std::optional<double>*, double*> given[] = {
+        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns}, {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
+        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
+    for (const auto& [option, field] : given)
+        if (*option) *field = **option;
+    return tempnet::saved_parameters(d);
+}
+
+std::string codes_text(const tempnet::ComparisonRow& c) {
+    std::string s;
+    for (const std::string& code : c.codes) s += (s.empty() ? "" : " ") + code;
+    return s.empty() ? "-" : s;
+}
+
+std::string signed_fixed(double x, int precision) {
+    const std::string s = tempnet::format_fixed(x, precision);
+    return x > 0 || (x == 0 && !std::signbit(x)) ? "+" + s : s;
+}
+
+std::string entries_line(const tempnet::DesignParameters& e) {
+    using tempnet::format_lg;
+    return "Vcc " + format_lg(e.vcc) + " V, Vsns " + format_lg(e.vsns) + " V, LTF " + format_lg(e.ltf) +
+           " degrees C, TCO " + format_lg(e.tco) + " degrees C, dT/dt " + format_lg(e.dTdt_typ_rate) +
+           " degrees C/min at " + format_lg(e.t_typ) + " degrees C, VMCV " + format_lg(e.vmcv) + " V, " +
+           format_lg(e.cells) + " cells";
+}
+
+std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignParameters& e) {
+    const std::vector<std::string> heads = {"Rank", "#", "Manufacturer", "Part Name", "R25", "Beta", "RT1", "RT2",
+                                            "LTF", "dLTF", "Prohibit", "TCO", "dTCO", "I25 uA", "Diagnosis"};
+    // Text columns left-aligned, figures right-aligned.
+    const std::vector<bool> left = {false, false, true, true, false, false, false, false,
+                                    false, false, false, false, false, false, true};
+    std::vector<std::vector<std::string>> cells;
+    int rank = 0;
+    for (const tempnet::ComparisonRow& r : c.rows) {
+        using tempnet::format_fixed;
+        cells.push_back({std::to_string(++rank), std::to_string(r.row), printable_name(r.maker_name),
+                         printable_name(r.part_name), format_fixed(r.r25, 0), format_fixed(r.beta, 0),
+                         tempnet::format_lg(r.rt1), tempnet::format_lg(r.rt2), format_fixed(r.ltf, 2),
+                         signed_fixed(r.ltf_error, 2), format_fixed(r.t_prohibit, 2), format_fixed(r.tco, 2),
+                         signed_fixed(r.tco_error, 2), format_fixed(r.current_25_uA, 1), codes_text(r)});
+    }
+    std::vector<std::size_t> width(heads.size());
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        width[i] = text_width(heads[i]);
+        for (const auto& row : cells) width[i] = std::max(width[i], text_width(row[i]));
+    }
+    auto line = [&](const std::vector<std::string>& row) {
+        std::string s;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i) s += "  ";
+            // The last column is not padded: no blanks at the line's end.
+            s += i + 1 == row.size() ? row[i] : left[i] ? padded(row[i], width[i]) : right_aligned(row[i], width[i]);
+        }
+        return s + "\n";
+    };
+    std::string s = "Every thermistor with " + entries_line(e) + "\n";
+    s += "As built (all resistors at their 1% values). R25, RT1 and RT2 in ohms, Beta (B25/85) in kelvin,\n"
+         "temperatures in degrees C, dLTF and dTCO against the entered ones, I25 the current from Vcc at\n"
+         "25 degrees C while not charging.\n"
+         "Ranked: " + std::string(tempnet::ranking_rule) + ".\n\n";
+    s += line(heads);
+    for (const auto& row : cells) s += line(row);
+    return s;
+}
+
+Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+
+std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignParameters& e) {
+    Json doc;
+    doc["entries"] = {{"vcc", e.vcc},   {"vsns", e.vsns},   {"ltf", e.ltf},   {"tco", e.tco},
+                      {"t_typ", e.t_typ}, {"dTdt_typ_rate", e.dTdt_typ_rate}, {"vmcv", e.vmcv}, {"cells", e.cells}};
+    doc["ranking"] = tempnet::ranking_rule;
+    doc["thermistors"] = Json::array();
+    int rank = 0;
+    for (const tempnet::ComparisonRow& r : c.rows) {
+        Json one;
+        one["rank"] = ++rank;
+        one["thermistor"] = r.row;
+        one["maker_name"] = r.maker_name;
+        one["part_name"] = r.part_name;
+        one["r25"] = number(r.r25);
+        one["beta"] = number(r.beta);
+        one["rt1"] = number(r.rt1);
+        one["rt2"] = number(r.rt2);
+        one["ltf"] = number(r.ltf);
+        one["ltf_error"] = number(r.ltf_error);
+        one["t_prohibit"] = number(r.t_prohibit);
+        one["tco"] = number(r.tco);
+        one["tco_error"] = number(r.tco_error);
+        one["current_25_uA"] = number(r.current_25_uA);
+        one["score"] = number(r.score);
+        one["workable"] = r.workable;
+        one["diagnosis"] = r.codes;
+        doc["thermistors"].push_back(one);
+    }
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+}
+
+std::string compare_csv(const tempnet::Comparison& c) {
+    std::string s =
+        "rank,thermistor,maker_name,part_name,r25_ohm,beta_K,rt1_ohm,rt2_ohm,ltf_C,ltf_error_C,t_prohibit_C,tco_C,"
+        "tco_error_C,current_25_uA,workable,diagnosis\n";
+    int rank = 0;
+    for (const tempnet::ComparisonRow& r : c.rows) {
+        s += std::to_string(++rank) + "," + std::to_string(r.row) + "," + csv_field(printable_name(r.maker_name)) + "," +
+             csv_field(printable_name(r.part_name));
+        for (double x : {r.r25, r.beta, r.rt1, r.rt2, r.ltf, r.ltf_error, r.t_prohibit, r.tco, r.tco_error,
+                         r.current_25_uA})
+            s += "," + (std::isfinite(x) ? exact_number(x) : std::string());
+        s += std::string(",") + (r.workable ? "yes" : "no") + "," + (r.codes.empty() ? "" : codes_text(r)) + "\n";
+    }
+    return s;
+}
+
+int run_compare(const DesignOptions& o, const std::string& format, std::ostream& out, std::ostream& err) {
+    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
+    if (!lib.ok) {
+        err << lib.message;
+        return exit_file;
+    }
+    const tempnet::DesignParameters entries = entries_of(o);
+    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2});
+    if (!c.check.passed) {
+        err << c.check.message << '\n';
+        return exit_usage;
+    }
+    out << (format == "json" ? compare_json(c, entries) : format == "csv" ? compare_csv(c) : compare_text(c, entries));
+    const bool any_workable = std::any_of(c.rows.begin(), c.rows.end(), [](const auto& r) { return r.workable; });
+    return any_workable ? exit_ok : exit_unworkable;
+}
+
+}  // namespace
+
+Command compare_command() {
+    return {"compare",
+            "Design the same entries with every thermistor of the library and rank them: R25, beta,\n"
+            "RT1/RT2 at their E96 values, the thresholds they achieve and their errors, the current at\n"
+            "25 degrees C. Exit status 3 when no thermistor gives a workable network.",
+            "tempnet [--library FILE] compare [OPTIONS]",
+            [](CLI::App& sub) -> Runner {
+                auto s = std::make_shared<CompareSetup>();
+                add_design_options(sub, s->options, false);
+                sub.add_option("--format", s->format_text, "text (a table), json or csv")
+                    ->check(CLI::IsMember({"text", "json", "csv"}))
+                    ->type_name("FORMAT")
+                    ->capture_default_str();
+                // Hidden: a design's habit, answered with why it does not apply.
+                sub.add_option("--thermistor,--part", s->chosen)->group("");
+                return [s](const Context& c) {
+                    if (s->options.sub->count("--thermistor"))
+                        return c.usage_error("compare designs with every thermistor of the library; "
+                                             "--thermistor and --part do not apply");
+                    DesignOptions design;
+                    design.library = c.library;
+                    const std::string wrong = read_design_options(s->options, design);
+                    if (!wrong.empty()) return c.usage_error(wrong);
+                    return run_compare(design, s->format_text, c.out, c.err);
+                };
+            }};
+}
+
+}  // namespace tempnet_cli

@@ -1,0 +1,71 @@
+#include "core/comparison.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tempnet {
+
+double beta_25_85(const Coefficients& C) {
+    return std::log(thermistor_res(C, 25) / thermistor_res(C, 85)) / (1.0 / 298 - 1.0 / 358);
+}
+
+ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings) {
+    ComparisonRow c;
+    c.row = row;
+    c.maker_name = r.record.maker_name;
+    c.part_name = r.record.part_name;
+    c.r25 = thermistor_res(r.record.C, 25);
+    c.beta = beta_25_85(r.record.C);
+    const AsBuilt& a = r.as_built;
+    c.rt1 = a.values.rt1;
+    c.rt2 = a.values.rt2;
+    c.ltf = a.figures.ltf;
+    c.t_prohibit = a.figures.t_prohibit;
+    c.tco = a.figures.tco;
+    c.ltf_error = c.ltf - r.entered.ltf;
+    c.tco_error = c.tco - r.entered.tco;
+    c.current_25_uA = ts_current(a.values, 25, false) * 1e6;
+    c.workable = !any_unusable(findings);
+    // Each code once: several resistors may share one.
+    for (bool unusable : {true, false})
+        for (const Finding& f : findings)
+            if (f.unusable == unusable && std::find(c.codes.begin(), c.codes.end(), f.code) == c.codes.end())
+                c.codes.push_back(f.code);
+    c.score = std::max(std::fabs(c.ltf_error), std::fabs(c.tco_error));
+    return c;
+}
+
+void rank_rows(std::vector<ComparisonRow>& rows) {
+    // A key without a value ranks after every one with a value.
+    auto key = [](const ComparisonRow& c) { return std::isnan(c.score) ? INFINITY : c.score; };
+    std::stable_sort(rows.begin(), rows.end(), [&](const ComparisonRow& a, const ComparisonRow& b) {
+        if (a.workable != b.workable) return a.workable;
+        if (!a.workable) return false;
+        return key(a) < key(b);
+    });
+}
+
+Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
+                               const RtValues& rt) {
+    Comparison c;
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        DesignRecord d;
+        d.C = library[i].C;
+        d.maker_name = library[i].maker_name;
+        d.part_name = library[i].part_name;
+        restore_parameters(d, entries);
+        const DesignResult r = run_design(d, rt);
+        c.check = r.check;
+        // The range check reads the entries only: it fails for every thermistor alike.
+        if (!r.check.passed) {
+            c.rows.clear();
+            return c;
+        }
+        c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r)));
+    }
+    if (library.empty()) c.check.passed = true;
+    rank_rows(c.rows);
+    return c;
+}
+
+}  // namespace tempnet

@@ -1,0 +1,50 @@
+#pragma once
+// Every thermistor of the library designed with the same entries, one row
+// each, ranked: which part holds the thresholds best with 1% resistors.
+#include <string>
+#include <vector>
+
+#include "core/design_pipeline.h"
+#include "core/diagnosis.h"
+#include "core/thermistor_library.h"
+
+namespace tempnet {
+
+// The data sheets' B25/85 from the model, with the guide's 273 offset:
+// ln(R(25) / R(85)) / (1/298 - 1/358), in kelvin.
+double beta_25_85(const Coefficients& C);
+
+struct ComparisonRow {
+    int row = 0;  // in the library, from 1
+    std::string maker_name, part_name;
+    double r25 = 0, beta = 0;                 // ohms, kelvin
+    double rt1 = 0, rt2 = 0;                  // as built: E96 values (or as typed, rounded)
+    double ltf = 0, t_prohibit = 0, tco = 0;  // as built, degrees C
+    double ltf_error = 0, tco_error = 0;      // as built minus entered, degrees C
+    double current_25_uA = 0;                 // drawn from Vcc at 25 degrees C, not charging
+    bool workable = false;                    // no finding makes the network unusable
+    std::vector<std::string> codes;           // the findings' codes, each once, unusable ones first
+    double score = 0;                         // the ranking key (below)
+};
+
+inline constexpr const char* ranking_rule =
+    "workable networks first, by the larger of |LTF error| and |TCO error| (as built, smaller first); "
+    "then those without a workable network, in library order";
+
+// One thermistor's row from its design and findings.
+ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings);
+
+// Sorts by ranking_rule; equal keys keep library order.
+void rank_rows(std::vector<ComparisonRow>& rows);
+
+struct Comparison {
+    ParameterCheck check;  // the entries' range check; no rows when it fails
+    std::vector<ComparisonRow> rows;  // ranked
+};
+
+// Each thermistor with `entries` in place of the defaults its choice loads,
+// and `rt` where given, as `tempnet design` makes it.
+Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
+                               const RtValues& rt = {});
+
+}  // namespace tempnet

@@ -1,0 +1,101 @@
+// The plot's numbers and the SVG's text escaping, without a command line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/design_pipeline.h"
+#include "core/plot_data.h"
+#include "core/plot_svg.h"
+
+namespace {
+
+using namespace tempnet;
+
+DesignResult worked_example() {
+    DesignRecord d;
+    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
+    d.maker_name = "Generic";
+    d.part_name = "10K3 classic 10k";
+    load_parameter_defaults(d);
+    return run_design(d);
+}
+
+}  // namespace
+
+TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotHold) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"plain 10k", "plain 10k"},
+                          Case{"A&B <x> \"q\" 'a'", "A&amp;B &lt;x&gt; &quot;q&quot; &apos;a&apos;"},
+                          Case{"tab\there\nnl\x1b[0m", "tab?here?nl?[0m"},
+                          Case{"del\x7f c1\xc2\x85 nbsp\xc2\xa0", "del? c1? nbsp\xc2\xa0"},
+                          Case{"bad\xff \xc0\xaf \xed\xa0\x80 cut\xe2\x82", "bad\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd "
+                                                                      "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd cut\xef\xbf\xbd\xef\xbf\xbd"},
+                          Case{"ohm \xce\xa9 emoji \xf0\x9f\x94\xa5 nonchar \xef\xbf\xbe",
+                               "ohm \xce\xa9 emoji \xf0\x9f\x94\xa5 nonchar \xef\xbf\xbd"}}) {
+        EXPECT_EQ(xml_text(c.in), c.out) << c.in;
+    }
+}
+
+TEST(TickStep, OneTwoOrFiveTimesAPowerOfTen) {
+    struct Case {
+        double span;
+        int ticks;
+        double step;
+    };
+    for (const Case& c : {Case{71, 12, 10}, Case{28.5, 12, 5}, Case{2.5, 10, 0.5}, Case{0.03, 10, 0.005},
+                          Case{1000, 12, 100}, Case{12, 12, 1}, Case{0, 12, 1}}) {
+        EXPECT_DOUBLE_EQ(tick_step(c.span, c.ticks), c.step) << c.span;
+    }
+}
+
+TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
+    const DesignResult r = worked_example();
+    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotRange range = default_plot_range(in);
+    EXPECT_EQ(range.from, -5);  // entered LTF 10 less 15
+    EXPECT_EQ(range.to, 66);    // achieved TCO 50.08 plus 15, whole degrees
+    const PlotData p = plot_data(in, range, 101);
+    ASSERT_EQ(p.samples.size(), 101u);
+    EXPECT_EQ(p.samples.front().t, -5);
+    EXPECT_EQ(p.samples.back().t, 66);
+    for (const PlotSample& s : p.samples) {
+        EXPECT_EQ(s.charging, ts_voltage(r.values, s.t, true));
+        EXPECT_EQ(s.not_charging, ts_voltage(r.values, s.t, false));
+    }
+    ASSERT_EQ(p.levels.size(), 3u);
+    EXPECT_EQ(p.levels[0].volts, 2.0);
+    EXPECT_EQ(p.levels[1].volts, r.record.tcov);
+    EXPECT_TRUE(p.levels[1].charging);
+    EXPECT_EQ(p.levels[2].volts, prohibit_level(r.record.tcov));
+    // The achieved markers are the result screen's figures.
+    ASSERT_EQ(p.markers.size(), 5u);
+    EXPECT_EQ(p.markers[0].t, 10);
+    EXPECT_EQ(p.markers[1].t, 50);
+    EXPECT_EQ(p.markers[2].t, r.record.ltf);
+    EXPECT_EQ(p.markers[3].t, r.record.t_prohibit);
+    EXPECT_EQ(p.markers[4].t, r.record.tco);
+    EXPECT_EQ(p.window_from, r.record.ltf);
+    EXPECT_EQ(p.window_to, r.record.tco);
+    EXPECT_EQ(p.v_top, 2.5);
+}
+
+TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
+    const DesignResult r = worked_example();
+    PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    in.network.rt1 = std::numeric_limits<double>::quiet_NaN();  // no achieved threshold at all
+    const PlotRange range = default_plot_range(in);
+    EXPECT_EQ(range.from, -5);
+    EXPECT_EQ(range.to, 65);
+    const std::string svg = plot_svg(in, plot_data(in, range, 50));
+    // No curve point and no achieved marker, but a whole picture.
+    EXPECT_NE(svg.find("<path id=\"curve-charging\" class=\"curve\""), std::string::npos);
+    EXPECT_NE(svg.find("d=\"\""), std::string::npos);
+    EXPECT_EQ(svg.find("marker-ltf-achieved"), std::string::npos);
+    EXPECT_NE(svg.find("marker-ltf-entered"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}

@@ -165,9 +165,7 @@ DataRead read_piece(int fd, bool seekable, std::vector<char>& buf, const Piece& 
         out.end_offset = pos + static_cast<long long>(end);
         if (emit && (out.count > 0 || last)) {
             if (!(*emit)(out)) return DataRead::ok;
-            const long long at = out.end_offset;
-            out = PointBlock{};
-            out.end_offset = at;
+            out.count = 0;  // the next buffer's points in the same memory
         }
         if (last) return DataRead::ok;
         held = filled - end;

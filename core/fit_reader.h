@@ -44,7 +44,8 @@ DataRead parse_data_points(std::string_view text, PointBlock& out);
 
 // Reads the open file `fd` from `from` (the start of a line) to its end and
 // calls take(block) on this thread for each block of points, in file order,
-// until it returns false. `seekable`: a regular file (else a pipe, read from
+// until it returns false. The block's memory is used again afterwards: take
+// copies what it keeps. `seekable`: a regular file (else a pipe, read from
 // where it is).
 DataRead read_data_points(int fd, bool seekable, long long from, const FitReadOptions& options,
                           const std::function<bool(PointBlock&)>& take);

@@ -34,7 +34,8 @@ std::string format_fixed(double x, int precision, int width) {
     return pad_left(std::string(buf, r.ptr), width);
 }
 
-const char* scan_double(const char* first, const char* last, double& value) {
+// flatten: the conversion inlined here; it runs twice per line of a data file.
+__attribute__((flatten)) const char* scan_double(const char* first, const char* last, double& value) {
     while (first != last && is_blank(*first)) ++first;
     const char* p = first;
     bool negative = false;

@@ -1,11 +1,18 @@
 #include "core/thermistor_fit.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/text_input.h"
 
@@ -78,13 +85,21 @@ struct Residuals {
     double s = 0, q = 0, max_error = 0;
     long long count = 0;
 
+    double of(double t, double L) const {
+        const double d = ((L * L) * c2 + c1) * L + c0;
+        const double tf = 1 / d - 273;
+        return t - tf;
+    }
+
+    // Adds the residuals of n (T, ln R) pairs; with `done`, pairs[0] of each
+    // already holds its residual.
+    template <bool done = false>
     void add(const double* pairs, std::size_t n) {
         double s_ = s, q_ = q, m_ = max_error;
         for (std::size_t k = 0; k < n; ++k, pairs += 2) {
-            const double t = pairs[0], L = pairs[1];
-            const double d = ((L * L) * c2 + c1) * L + c0;
-            const double tf = 1 / d - 273;
-            const double r = t - tf;
+            double r;
+            if constexpr (done) r = pairs[0];
+            else r = of(pairs[0], pairs[1]);
             s_ = s_ + r;
             q_ = q_ + r * r;
             const double e = std::fabs(r);
@@ -121,6 +136,97 @@ Residuals residuals_for(const FitResult& res) {
     return r;
 }
 
+// The points kept for the residual pass, packed in 2 MB chunks: huge pages
+// where the system gives them, so few page faults.
+class KeptPoints {
+public:
+    static constexpr std::size_t chunk_bytes = std::size_t{2} << 20;
+    static constexpr std::size_t per_chunk = chunk_bytes / (2 * sizeof(double));
+
+    std::size_t bytes() const { return count_ * 2 * sizeof(double); }
+
+    // Copies n pairs after those held; false when memory runs out.
+    bool add(const double* pairs, std::size_t n) {
+        while (n > 0) {
+            const std::size_t slot = count_ % per_chunk;
+            if (slot == 0) {
+                void* mem = std::aligned_alloc(chunk_bytes, chunk_bytes);
+                if (!mem) return false;
+#ifdef MADV_HUGEPAGE
+                ::madvise(mem, chunk_bytes, MADV_HUGEPAGE);  // a hint: small pages work as well
+#endif
+                chunks_.emplace_back(static_cast<double*>(mem));
+            }
+            const std::size_t take = std::min(n, per_chunk - slot);
+            std::memcpy(chunks_.back().get() + 2 * slot, pairs, take * 2 * sizeof(double));
+            pairs += 2 * take;
+            n -= take;
+            count_ += take;
+        }
+        return true;
+    }
+
+    std::size_t chunks() const { return chunks_.size(); }
+    std::size_t count() const { return count_; }
+    // The pairs of chunk c and their number.
+    double* chunk(std::size_t c, std::size_t& n) const {
+        n = std::min(per_chunk, count_ - c * per_chunk);
+        return chunks_[c].get();
+    }
+
+private:
+    struct Free {
+        void operator()(double* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<double[], Free>> chunks_;
+    std::size_t count_ = 0;
+};
+
+// The residuals of the kept points, each in place of its temperature, by
+// several threads for many points; then their sums in file order.
+void add_kept_residuals(KeptPoints& kept, Residuals& r, int threads) {
+    constexpr std::size_t parallel_min_points = 1 << 16;
+    if (threads <= 0) threads = kept.count() >= parallel_min_points ? static_cast<int>(std::thread::hardware_concurrency()) : 1;
+    // Work in parts of a chunk, so that a few threads share even a small file.
+    constexpr std::size_t part_points = 8192;
+    constexpr std::size_t parts_per_chunk = KeptPoints::per_chunk / part_points;
+    const std::size_t parts = (kept.count() + part_points - 1) / part_points;
+    threads = std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(parts, 16)));
+    if (threads == 1) {
+        for (std::size_t c = 0; c < kept.chunks(); ++c) {
+            std::size_t n;
+            const double* pairs = kept.chunk(c, n);
+            r.add(pairs, n);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const Residuals& model = r;
+    auto work = [&kept, &next, &model, parts] {
+        for (std::size_t p; (p = next.fetch_add(1)) < parts;) {
+            std::size_t n;
+            double* pair = kept.chunk(p / parts_per_chunk, n);
+            const std::size_t from = (p % parts_per_chunk) * part_points;
+            const std::size_t to = std::min(n, from + part_points);
+            pair += 2 * from;
+            for (std::size_t k = from; k < to; ++k, pair += 2) pair[0] = model.of(pair[0], pair[1]);
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (int i = 1; i < threads; ++i) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads: fewer work.
+    }
+    work();
+    for (std::thread& w : workers) w.join();
+    for (std::size_t c = 0; c < kept.chunks(); ++c) {
+        std::size_t n;
+        const double* pairs = kept.chunk(c, n);
+        r.add<true>(pairs, n);
+    }
+}
+
 std::string read_refusal(DataRead status, const std::string& path) {
     switch (status) {
     case DataRead::ok: break;
@@ -136,6 +242,7 @@ struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
 };
+
 
 }  // namespace
 
@@ -201,21 +308,20 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
     // First pass: the sums, and the points of the file's start as far as
     // they fit in keep_bytes.
     FitSums sums;
-    std::vector<PointBlock> kept;
-    std::size_t kept_bytes = 0;
-    bool keeping = true;
+    KeptPoints kept;
+    bool keeping = true, memory_ok = true;
     long long rest_from = 0;  // where the lines not kept start
     DataRead status = read_data_points(fd, seekable, 0, options, [&](PointBlock& b) {
         add_points(sums, b.pairs.get(), b.count);
-        if (keeping && kept_bytes + b.bytes() <= options.keep_bytes) {
-            kept_bytes += b.bytes();
+        if (keeping && kept.bytes() + b.bytes() <= options.keep_bytes) {
+            memory_ok = kept.add(b.pairs.get(), b.count);
             rest_from = b.end_offset;
-            if (b.count > 0) kept.push_back(std::move(b));
         } else {
             keeping = false;
         }
-        return true;
+        return memory_ok;
     });
+    if (!memory_ok) status = DataRead::out_of_memory;
     if (status != DataRead::ok) {
         res.reason = read_refusal(status, path);
         return res;
@@ -224,8 +330,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
 
     // Second pass, in file order: the points kept, then the rest read again.
     Residuals r = residuals_for(res);
-    for (const PointBlock& b : kept) r.add(b.pairs.get(), b.count);
-    kept.clear();
+    add_kept_residuals(kept, r, options.threads);
     if (!keeping) {
         if (!seekable) {
             res.reason = path + " is a pipe with more data than the fit keeps in memory: fit a file instead";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <atomic>
 #include <vector>
 
 #include <sys/stat.h>
@@ -276,7 +277,7 @@ TEST(FitThermistor, MemoryBoundReadsTheFileAgain) {
     const FitResult want = fit_thermistor_text(text);
     ASSERT_TRUE(want.ok) << want.reason;
     for (int threads : {1, 3}) {
-        for (std::size_t keep : {std::size_t{0}, std::size_t{5000}, std::size_t{100000}}) {
+        for (std::size_t keep : {std::size_t{0}, std::size_t{5000}, std::size_t{100000}, std::size_t{1} << 30}) {
             FitReadOptions options;
             options.threads = threads;
             options.chunk_bytes = 8192;
@@ -410,6 +411,41 @@ TEST(FitThermistor, FileResultDoesNotDependOnThreadsOrPieceSize) {
             EXPECT_EQ(got.max_error, want.max_error);
         }
     }
+}
+
+// Lines appended while the threads read: no data race (see the
+// ThreadSanitizer build), and a fit of what was read.
+TEST(FitThermistor, FileGrowingWhileReadIsFine) {
+    const std::string path = ::testing::TempDir() + "fit_growing.txt";
+    std::string line;
+    for (double r : {500.0, 2000.0, 10000.0, 50000.0, 200000.0})
+        line += format_g(thermistor_temp(classic, r), 17) + "\t" + format_g(r, 17) + "\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) out << line;
+    }
+    // A bounded growth: a reader slower than the writer must still end.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 20000 && !done; ++i) out << line << std::flush;
+    });
+    for (int round = 0; round < 5; ++round) {
+        FitReadOptions options;
+        options.threads = 4;
+        options.chunk_bytes = 4096;
+        options.keep_bytes = round % 2 ? 0 : options.keep_bytes;
+        const FitResult f = fit_thermistor(path, options);
+        if (f.ok) {
+            EXPECT_GE(f.data_lines, 20000);
+            expect_coefficients(f, classic, 1e-6);
+        } else {
+            EXPECT_NE(f.reason.find("changed while it was read"), std::string::npos) << f.reason;
+        }
+    }
+    done = true;
+    writer.join();
+    std::remove(path.c_str());
 }
 
 TEST(FitThermistor, ReadsFromAPipe) {

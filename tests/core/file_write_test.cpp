@@ -130,25 +130,49 @@ TEST(FileWrite, FoldersDevicesAndNames) {
     EXPECT_TRUE(names_in(dir).empty());
 }
 
-// Root may write anywhere: these only show as another user.
+// Root may write anywhere: as root the checks run in a child that is "nobody".
 TEST(FileWrite, UnwritableFolderOrFileIsRefusedNotOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes to any folder";
     const std::string dir = scratch("readonly");
     const std::string path = dir + "/report.txt";
     std::ofstream(path) << "old\n";
+    ::chmod(path.c_str(), 0666);
     ::chmod(dir.c_str(), 0555);
-    const FileReplace in_folder = write_file_replacing(path, "new\n");
+    // 0: as expected; 1 + k: check k failed.
+    auto checks = [&]() -> int {
+        const FileReplace in_folder = write_file_replacing(path, "new\n");
+        if (in_folder.ok || in_folder.opened) return 1;
+        if (in_folder.message != "cannot write " + path + ": the folder " + dir + " is not writable (Permission denied)")
+            return 2;
+        if (file_text(path) != "old\n") return 3;
+        return 0;
+    };
+    int result;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            ::_exit(checks());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        result = checks();
+    }
     ::chmod(dir.c_str(), 0755);
-    EXPECT_FALSE(in_folder.ok);
-    EXPECT_FALSE(in_folder.opened);
-    EXPECT_NE(in_folder.message.find("is not writable"), std::string::npos) << in_folder.message;
-    EXPECT_EQ(file_text(path), "old\n");
-
-    ::chmod(path.c_str(), 0444);
-    const FileReplace read_only = write_file_replacing(path, "new\n");
-    EXPECT_FALSE(read_only.ok);
+    if (result == 99) GTEST_SKIP() << "cannot become another user";
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(file_text(path), "old\n");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"report.txt"});
+
+    // A file we may not write is refused too (root may: as another user only).
+    if (::geteuid() != 0) {
+        ::chmod(path.c_str(), 0444);
+        EXPECT_FALSE(write_file_replacing(path, "new\n").ok);
+        EXPECT_EQ(file_text(path), "old\n");
+    }
 }
 
 TEST(FileWrite, ReportMessagesStayTheGuides) {

@@ -194,6 +194,7 @@ struct ParallelRead {
     std::mutex m;
     std::condition_variable changed;
     std::vector<Slot> slots;      // piece i in slots[i % window]
+    std::vector<PointBlock> spare;  // blocks handed on, their memory free again
     std::size_t next_claim = 0;   // next piece to read
     std::size_t next_take = 0;    // next piece to hand on
     bool stop = false;
@@ -212,8 +213,13 @@ struct ParallelRead {
 
     // Reads piece i (the lock not held) and stores it.
     void read_one(std::unique_lock<std::mutex>& lock, std::size_t i, std::vector<char>& buf) {
-        lock.unlock();
         PointBlock block;
+        if (!spare.empty()) {
+            block = std::move(spare.back());
+            spare.pop_back();
+            block.count = 0;
+        }
+        lock.unlock();
         DataRead status;
         try {
             status = read_piece(fd, true, buf, piece(i), block, nullptr);
@@ -253,6 +259,7 @@ struct ParallelRead {
                 lock.unlock();
                 const bool more = take(block);
                 lock.lock();
+                spare.push_back(std::move(block));  // its memory for a piece to come
                 if (!more) return DataRead::ok;
             } else if (can_claim()) {
                 read_one(lock, next_claim++, buf);

@@ -16,7 +16,7 @@ start=$(rows lib.dat)
 
 # 20 saves at the same instant: every opened reader of the gate FIFO is
 # released when its writer closes it. Names of different lengths.
-processes=20 rounds=5
+processes=20 rounds=10
 for round in $(seq $rounds); do
     mkfifo gate
     for i in $(seq $processes); do

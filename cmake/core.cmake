@@ -6,6 +6,9 @@ tempnet_target_options(tempnet_core)
 target_include_directories(tempnet_core PUBLIC ${CMAKE_SOURCE_DIR})
 # The fit reads large data files with one thread per core.
 target_link_libraries(tempnet_core PUBLIC Threads::Threads)
+# The number scanner's decimal conversion (header only, Debian libfast-float-dev).
+find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
+target_include_directories(tempnet_core PRIVATE ${FAST_FLOAT_INCLUDE_DIR})
 # No fused multiply-add: the order of operations decides the last digits.
 target_compile_options(tempnet_core PRIVATE -ffp-contract=off)
 
@@ -36,3 +39,10 @@ add_test(NAME core.shipped_library_regenerates
         -DOUT=${CMAKE_CURRENT_BINARY_DIR}/coeffcnt.regenerated
         -P ${CMAKE_SOURCE_DIR}/tests/core/shipped_library_check.cmake)
 set_tests_properties(core.shipped_library_regenerates PROPERTIES LABELS unit)
+
+# Saves and reads through the built tempnet (defined with the guide; a
+# generator expression may name it before): concurrent processes, file size
+# limits, devices, odd line ends.
+add_test(NAME core.library_saves
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/core/library_saves.sh $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data)
+set_tests_properties(core.library_saves PROPERTIES LABELS e2e TIMEOUT 300)

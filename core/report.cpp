@@ -1,9 +1,7 @@
 #include "core/report.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "core/e96.h"
+#include "core/file_write.h"
 #include "core/number_format.h"
 
 namespace tempnet {
@@ -49,15 +47,10 @@ std::string report_text(const DesignRecord& d) {
 }
 
 WriteOutcome write_report_file(const std::string& path, const DesignRecord& d) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return {false, "Error .. cann't open file [" + path + "] for output.\n"};
-    const std::string text = report_text(d);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed)
-        return {false, "Error .. writing file [" + path + "] failed, the report is not saved.\n"};
-    return {true, ""};
+    const FileReplace out = write_file_replacing(path, report_text(d));
+    if (out.ok) return {true, ""};
+    if (!out.opened) return {false, "Error .. cann't open file [" + path + "] for output.\n"};
+    return {false, "Error .. writing file [" + path + "] failed, the report is not saved.\n"};
 }
 
 }  // namespace tempnet

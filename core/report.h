@@ -14,8 +14,10 @@ struct WriteOutcome {
     std::string message;  // warning box text when !ok
 };
 
-// Writes report_text(d) to `path`. Open, write and close failures all give
-// !ok with a message, so the result stays marked unsaved.
+// Writes report_text(d) to `path` with write_file_replacing: a failure
+// leaves the old file (and no temporary) behind. Refusals and open failures
+// give the "cann't open" message, write failures the "writing" one; either
+// way the result stays marked unsaved.
 WriteOutcome write_report_file(const std::string& path, const DesignRecord& d);
 
 }  // namespace tempnet

@@ -1,27 +1,14 @@
 #pragma once
 // Least-squares fit of the model's coefficients to temperature/resistance data.
-#include <cstddef>
-#include <memory>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/fit_reader.h"
+#include "core/least_squares.h"
+
 namespace tempnet {
-
-// Normal equations of y = a0 + a1*v1 + ... + an*vn; column 11 is the right side.
-struct LeastSquares {
-    int n = 1;
-    double m[11][12] = {};
-    double factor = 0;
-};
-
-// mode -1 resets for n regressors, 0 adds observation v (v[0] = y), 1 solves
-// into v[0..n] by Gauss-Jordan without pivoting. Returns false when the solve
-// met a zero pivot (that coefficient is then 0).
-bool least_squares_fit(LeastSquares& acc, int n, double* v, int mode);
-
-// "%lf%lf" on one line: temperature then resistance.
-bool scan_data_line(std::string_view line, double& t, double& r);
 
 struct FitResult {
     bool ok = false;
@@ -33,23 +20,27 @@ struct FitResult {
     int exit_status = 0;      // nonzero: the program ends with it (file cannot be opened)
 };
 
-// Feeds data lines one at a time; keeps what the residual pass needs, so the
-// data are read once.
-struct FitAccumulator {
-    LeastSquares acc;
-    std::vector<std::unique_ptr<double[]>> blocks;  // (T, ln R) pairs
+// The first pass: the normal equations of 1/(T + 273) on ln R and (ln R)^3,
+// and what the refusals need.
+struct FitSums {
+    LeastSquares acc;  // reset for 2 regressors
     long long count = 0;
+    double t_min = HUGE_VAL, t_max = -HUGE_VAL;
 
-    FitAccumulator();
+    FitSums();
+};
+
+// Adds `count` (T, ln R) pairs in order.
+void add_points(FitSums& sums, const double* pairs, std::size_t count);
+
+// Feeds data lines one at a time, keeping their points for the residual pass.
+struct FitAccumulator {
+    FitSums sums;
+    std::vector<double> pairs;  // (T, ln R)
+
     void add_line(std::string_view line);
     void add_point(double t, double r);
     FitResult finish() const;
-};
-
-// How fit_thermistor reads its file; the defaults suit any file.
-struct FitReadOptions {
-    int threads = 0;                      // parsing threads; 0: one per core for large files
-    std::size_t chunk_bytes = 256 * 1024; // bytes per read
 };
 
 // Fits the data file `path`; a file that cannot be opened gives exit_status 255.

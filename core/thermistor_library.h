@@ -17,7 +17,7 @@ struct ThermistorEntry {
 };
 
 // Cuts a line at `separator` into `fields`; returns their count. The line
-// ends at its first newline (a CR before it is dropped); an empty line has
+// ends at its first LF or CR; an empty line has
 // 0 fields; a leading separator starts no field; a trailing one makes an
 // empty last field; a line of blanks is 1 field.
 int split_fields(std::string_view line, std::vector<std::string_view>& fields, char separator = '|');
@@ -30,22 +30,33 @@ struct LibraryRead {
     int line = 0;                          // the line number the message names, 0 if none
 };
 
-// Reads the library file; LF or CR LF line ends, lines of any length.
+// Reads the library file. Lines end in LF, CR LF or CR; lines of only
+// blanks are skipped. A line longer than max_line_bytes, or a file that is
+// not a regular file or a pipe, is refused (exit status 1).
 LibraryRead read_library(const std::string& path = library_file_name);
 // The same for the file's text already in memory.
 LibraryRead parse_library(std::string_view text);
+
+// Why a manufacturer or part name cannot go into the library ('|', a line
+// break or another control character), "" when it can.
+std::string name_refusal(const std::string& name);
 
 // One line as the library writer makes it: "%lg|%lg|%lg|%s|%s\n".
 std::string library_line(double c0, double c1, double c2, const std::string& maker, const std::string& part);
 
 struct AppendOutcome {
     bool ok = false;
-    std::string message;  // why nothing (or not all) was saved
+    std::string message;  // why nothing was saved
     int exit_status = 0;  // nonzero: the program ends with it (file cannot be opened)
+    int row = 0;          // when ok: the new thermistor's row in the library
 };
 
 // Appends library_line(...) to the existing file, first ending its last line
-// when it has no newline. Names holding '|' or a line break are refused.
+// when it has no newline. Under an exclusive lock the library is read (one
+// that does not read is left alone) and the record written in one append;
+// any failure (a full disk, the file size limit) cuts the file back to its
+// old length, so it is exactly as before. Names that name_refusal refuses
+// are not saved.
 AppendOutcome append_thermistor(double c0, double c1, double c2, const std::string& maker,
                                 const std::string& part, const std::string& path = library_file_name);
 

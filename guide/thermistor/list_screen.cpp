@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/printable.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -33,10 +34,12 @@ std::size_t cell_bytes(const std::string& s, std::size_t i) {
 // Long names widen the row, but a row wider than the screen would push the
 // title window off it and hide the names' starts: such a row is cut to
 // what fits inside the title window's frame.
+// Control characters in a name show as '?'.
 void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size_t max_cells) {
-    const int n = std::snprintf(nullptr, 0, "%-15s%-25s", e.maker_name.c_str(), e.part_name.c_str());
+    const std::string maker = tempnet::printable(e.maker_name), part = tempnet::printable(e.part_name);
+    const int n = std::snprintf(nullptr, 0, "%-15s%-25s", maker.c_str(), part.c_str());
     std::string label(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(label.data(), label.size(), "%-15s%-25s", e.maker_name.c_str(), e.part_name.c_str());
+    std::snprintf(label.data(), label.size(), "%-15s%-25s", maker.c_str(), part.c_str());
     label.resize(static_cast<std::size_t>(n));
     std::size_t at = 0, cells = 0;
     while (at < label.size() && cells < max_cells) {
@@ -44,7 +47,7 @@ void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size
         ++cells;
     }
     if (at >= label.size()) {
-        kit::menu_Printf(rows, "@f[%-15s%-25s]\n", e.maker_name.c_str(), e.part_name.c_str());
+        kit::menu_Printf(rows, "@f[%-15s%-25s]\n", maker.c_str(), part.c_str());
         return;
     }
     label.resize(at);

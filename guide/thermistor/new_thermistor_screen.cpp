@@ -6,6 +6,7 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "core/number_format.h"
+#include "core/printable.h"
 #include "core/thermistor_fit.h"
 #include "core/thermistor_library.h"
 #include "shell/forms.h"
@@ -71,8 +72,14 @@ int run_new_thermistor_form(Guide& g, kit::Window& form) {
     for (;;) {
         const int code = kit::run(form);
         if (code == 0 || code == pc::key::PgUp) return code;
-        if (!holds_separator(g.record.maker_name) && !holds_separator(g.record.part_name)) return code;
-        warn(g, "  A name must not hold the character | or a line break");
+        const std::string& maker = g.record.maker_name;
+        const std::string& part = g.record.part_name;
+        if (holds_separator(maker) || holds_separator(part))
+            warn(g, "  A name must not hold the character | or a line break");
+        else if (tempnet::holds_control(maker) || tempnet::holds_control(part))
+            warn(g, "  A name must not hold control characters");
+        else
+            return code;
     }
 }
 

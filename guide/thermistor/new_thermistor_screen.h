@@ -13,8 +13,8 @@ namespace guide {
 kit::Window* open_new_thermistor_form(Guide& g);
 
 // Runs the form: 0 Esc, 0x4900 PgUp, 0x4400 F10, 3 Enter in the last field.
-// A name holding '|' or a line break cannot go into the library: it is
-// refused with a warning box and the form runs again.
+// A name holding '|', a line break or another control character cannot go
+// into the library: it is refused with a warning box and the form runs again.
 int run_new_thermistor_form(Guide& g, kit::Window& form);
 
 // Fits the data file, shows the coefficients and appends the thermistor to

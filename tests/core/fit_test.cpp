@@ -6,10 +6,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <atomic>
+#include <vector>
 
 #include <sys/stat.h>
 
 #include "core/number_format.h"
+#include "core/text_input.h"
 #include "core/thermistor_fit.h"
 #include "core/thermistor_model.h"
 
@@ -35,51 +38,74 @@ void expect_coefficients(const FitResult& f, const Coefficients& c, double rel) 
 
 }  // namespace
 
-TEST(LeastSquaresFit, StraightLineAndModes) {
+TEST(LeastSquaresFit, StraightLineResetAddSolve) {
     LeastSquares acc;
-    double v[2] = {};
-    least_squares_fit(acc, 1, v, -1);
+    least_squares_reset(acc, 1);
     for (double x : {1.0, 2.0, 3.0, 4.0}) {
-        double obs[2] = {3 + 2 * x, x};
-        least_squares_fit(acc, 1, obs, 0);
+        const double obs[2] = {3 + 2 * x, x};
+        least_squares_add(acc, obs);
     }
-    least_squares_fit(acc, 1, v, 7);  // no such mode: nothing happens
     EXPECT_EQ(acc.m[0][0], 4);
-    EXPECT_TRUE(least_squares_fit(acc, 1, v, 1));
+    double v[2] = {};
+    EXPECT_TRUE(least_squares_solve(acc, v));
     EXPECT_NEAR(v[0], 3, 1e-12);
     EXPECT_NEAR(v[1], 2, 1e-12);
-    least_squares_fit(acc, 0, v, -1);  // n below 1 counts as 1
+    EXPECT_EQ(acc.m[0][0], 4);  // solving leaves the sums as they were
+    EXPECT_GT(least_squares_conditioning(acc), 0.01);
+    least_squares_reset(acc, 0);  // n below 1 counts as 1
     EXPECT_EQ(acc.n, 1);
-    least_squares_fit(acc, 99, v, 5);
-    EXPECT_EQ(acc.n, 10);
     EXPECT_EQ(acc.m[0][0], 0);
+    least_squares_reset(acc, 99);
+    EXPECT_EQ(acc.n, 10);
 }
 
-TEST(LeastSquaresFit, ZeroPivotGivesZeroAndIsReported) {
-    LeastSquares acc;
-    double v[3] = {};
-    least_squares_fit(acc, 2, v, -1);
-    for (int i = 0; i < 5; ++i) {
-        double obs[3] = {1.0 * i, 2.0, 4.0};  // regressors never change
-        least_squares_fit(acc, 2, obs, 0);
+TEST(LeastSquaresFit, DependentRegressorsAreSeen) {
+    struct Case {
+        const char* name;
+        double v1[5], v2[5];
+        bool zero_pivot;
+    };
+    const Case cases[] = {
+        {"constant regressors", {2, 2, 2, 2, 2}, {4, 4, 4, 4, 4}, true},
+        {"two values only", {1, 2, 1, 2, 1}, {1, 8, 1, 8, 1}, false},
+        {"one regressor a multiple of the other", {1, 2, 3, 4, 5}, {3, 6, 9, 12, 15}, false},
+    };
+    for (const Case& c : cases) {
+        LeastSquares acc;
+        least_squares_reset(acc, 2);
+        for (int i = 0; i < 5; ++i) {
+            const double obs[3] = {1.0 * i, c.v1[i], c.v2[i]};
+            least_squares_add(acc, obs);
+        }
+        double v[3] = {};
+        if (c.zero_pivot) {
+            EXPECT_FALSE(least_squares_solve(acc, v)) << c.name;
+        }
+        EXPECT_LT(least_squares_conditioning(acc), 1e-12) << c.name;
     }
-    EXPECT_FALSE(least_squares_fit(acc, 2, v, 1));
 }
 
 TEST(FitThermistor, AccumulatesExactlyAsTheGeneralRoutine) {
     FitAccumulator fit;
     LeastSquares general;
-    double v[3] = {};
-    least_squares_fit(general, 2, v, -1);
+    least_squares_reset(general, 2);
+    std::vector<double> pairs;
     for (int i = 0; i < 50; ++i) {
         const double t = -40 + 3.7 * i, r = 1000 * std::exp(0.21 * i) + i;
         fit.add_point(t, r);
         const double L = std::log(r);
-        double obs[3] = {1 / (273 + t), L, (L * L) * L};
-        least_squares_fit(general, 2, obs, 0);
+        const double obs[3] = {1 / (273 + t), L, (L * L) * L};
+        least_squares_add(general, obs);
+        pairs.insert(pairs.end(), {t, L});
     }
-    for (int i = 0; i < 11; ++i)
-        for (int j = 0; j < 12; ++j) EXPECT_EQ(fit.acc.m[i][j], general.m[i][j]) << i << "," << j;
+    FitSums batch;  // all points at once, as the file reader adds them
+    add_points(batch, pairs.data(), pairs.size() / 2);
+    for (int i = 0; i < 11; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            EXPECT_EQ(fit.sums.acc.m[i][j], general.m[i][j]) << i << "," << j;
+            EXPECT_EQ(batch.acc.m[i][j], general.m[i][j]) << i << "," << j;
+        }
+    }
 }
 
 TEST(FitThermistor, ModelDataGivesTheCoefficientsBack) {
@@ -144,7 +170,7 @@ TEST(FitThermistor, RefusesWhatItCannotFit) {
         {"", "0 data lines"},
         {"25\t10000\n", "1 data line "},
         {"25\t10000\n50\t3600\n", "2 data lines"},
-        {"25\t10000\n30\t10000\n50\t10000\n", "zero pivot"},   // one resistance: nothing to fit
+        {"25\t10000\n30\t10000\n50\t10000\n", "resistances do not vary"},   // one resistance: nothing to fit
     };
     for (const Case& c : cases) {
         const FitResult f = fit_thermistor_text(c.text);
@@ -157,11 +183,139 @@ TEST(FitThermistor, RefusesWhatItCannotFit) {
     }
 }
 
+// Data that cannot tell three coefficients apart, and results that are no numbers.
+TEST(FitThermistor, RefusesDegenerateData) {
+    std::string same_temperature, same_line, two_resistances, near_resistances, huge;
+    for (int i = 0; i < 100; ++i) {
+        same_temperature += "25\t" + std::to_string(1000 + 100 * i) + "\n";
+        same_line += "25\t10000\n";
+        two_resistances += std::to_string(20 + i) + "\t" + (i % 2 ? "10000" : "20000") + "\n";
+        near_resistances += std::to_string(20 + i % 3) + "\t" + format_g(10000 * (1 + 1e-9 * (i % 3)), 17) + "\n";
+        huge += "1e300\t" + std::to_string(1000 + 100 * i) + "\n-200\t" + std::to_string(999 + 100 * i) + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"all at one temperature", same_temperature, "temperatures do not vary enough"},
+        {"one line a hundred times", same_line, "resistances do not vary enough"},
+        {"two resistances", two_resistances, "resistances do not vary enough"},
+        {"resistances equal to 9 digits", near_resistances, "resistances do not vary enough"},
+        {"temperatures near 1e300", huge, "not finite"},
+    };
+    for (const Case& c : cases) {
+        const FitResult f = fit_thermistor_text(c.text);
+        EXPECT_FALSE(f.ok) << c.name << ": C0 " << f.C0 << " STD Res " << f.std_res;
+        EXPECT_EQ(f.exit_status, 0) << c.name;
+        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << c.name << ": " << f.reason;
+    }
+}
+
+TEST(FitThermistor, CrAloneEndsALine) {
+    const std::string lf = model_data(classic, {500, 2000, 10000, 50000});
+    std::string cr = lf, mixed;
+    for (char& ch : cr)
+        if (ch == '\n') ch = '\r';
+    int k = 0;
+    for (char ch : lf) mixed += ch == '\n' ? std::string(++k % 2 ? "\r" : "\r\n\r") : std::string(1, ch);
+    const FitResult want = fit_thermistor_text(lf);
+    for (const std::string& text : {cr, mixed}) {
+        const std::string path = ::testing::TempDir() + "fit_cr.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        for (const FitResult& got : {fit_thermistor_text(text), fit_thermistor(path)}) {
+            ASSERT_TRUE(got.ok) << got.reason;
+            EXPECT_EQ(got.data_lines, 4);
+            EXPECT_EQ(got.C0, want.C0);
+            EXPECT_EQ(got.std_res, want.std_res);
+        }
+    }
+}
+
+TEST(FitThermistor, RefusesDevicesFoldersAndEndlessLines) {
+    for (const char* path : {"/dev/zero", "/dev/null"}) {
+        const FitResult f = fit_thermistor(path);
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(f.exit_status, 0);
+        EXPECT_EQ(f.reason, std::string(path) + " is not a regular file or a pipe");
+    }
+    const FitResult folder = fit_thermistor(::testing::TempDir());
+    EXPECT_FALSE(folder.ok);
+    EXPECT_NE(folder.reason.find("is a folder"), std::string::npos) << folder.reason;
+
+    const std::string data = model_data(classic, {500, 2000, 10000, 50000});
+    const std::string longest = "25" + std::string(max_line_bytes - 2, ' ');
+    const std::string path = ::testing::TempDir() + "fit_line.txt";
+    std::ofstream(path, std::ios::binary) << data << longest << "\n" << data;
+    EXPECT_TRUE(fit_thermistor(path).ok);
+    for (const std::string& tail : {std::string(" \n"), std::string("  ")}) {
+        std::ofstream(path, std::ios::binary) << data << longest << tail << data;
+        for (int threads : {1, 2}) {
+            FitReadOptions options;
+            options.threads = threads;
+            options.chunk_bytes = 4096;
+            const FitResult f = fit_thermistor(path, options);
+            EXPECT_FALSE(f.ok);
+            EXPECT_EQ(f.reason, path + " has a line longer than 65536 characters");
+        }
+        EXPECT_FALSE(fit_thermistor_text(data + longest + tail + data).ok);
+    }
+}
+
+// With little memory allowed the residual pass reads the rest of the file
+// again: the same bits.
+TEST(FitThermistor, MemoryBoundReadsTheFileAgain) {
+    std::string text = "T R\n";
+    for (int i = 0; i < 20000; ++i) {
+        const double t = -40 + 0.0095 * i;
+        text += format_g(t, 7) + "\t" + format_g(thermistor_res(classic, t) * (1 + 0.003 * std::sin(i)), 9) +
+                (i % 7 ? "\n" : "\r\n");
+    }
+    const std::string path = ::testing::TempDir() + "fit_bound.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    const FitResult want = fit_thermistor_text(text);
+    ASSERT_TRUE(want.ok) << want.reason;
+    for (int threads : {1, 3}) {
+        for (std::size_t keep : {std::size_t{0}, std::size_t{5000}, std::size_t{100000}, std::size_t{1} << 30}) {
+            FitReadOptions options;
+            options.threads = threads;
+            options.chunk_bytes = 8192;
+            options.keep_bytes = keep;
+            const FitResult got = fit_thermistor(path, options);
+            SCOPED_TRACE(std::to_string(threads) + " threads, keeping " + std::to_string(keep) + " bytes");
+            ASSERT_TRUE(got.ok) << got.reason;
+            EXPECT_EQ(got.data_lines, 20000);
+            EXPECT_EQ(got.C0, want.C0);
+            EXPECT_EQ(got.C1, want.C1);
+            EXPECT_EQ(got.C2, want.C2);
+            EXPECT_EQ(got.std_res, want.std_res);
+            EXPECT_EQ(got.max_error, want.max_error);
+        }
+    }
+}
+
+TEST(FitThermistor, APipeBeyondTheMemoryBoundIsRefused) {
+    const std::string text = model_data(classic, {500, 2000, 10000, 50000, 200000});
+    const std::string path = ::testing::TempDir() + "fit_fifo_big";
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(path, std::ios::binary) << text; });
+    FitReadOptions options;
+    options.keep_bytes = 16;
+    const FitResult got = fit_thermistor(path, options);
+    writer.join();
+    std::remove(path.c_str());
+    EXPECT_FALSE(got.ok);
+    EXPECT_NE(got.reason.find("is a pipe with more data than the fit keeps in memory"), std::string::npos)
+        << got.reason;
+}
+
 TEST(FitThermistor, RefusesCoefficientsThatAreNotFinite) {
     FitAccumulator fit;
     for (double r : {1000.0, 10000.0, 100000.0}) fit.add_point(thermistor_temp(classic, r), r);
     ASSERT_TRUE(fit.finish().ok);
-    fit.acc.m[0][11] = HUGE_VAL;  // as an overflowing sum would leave it
+    fit.sums.acc.m[0][11] = HUGE_VAL;  // as an overflowing sum would leave it
     const FitResult f = fit.finish();
     EXPECT_FALSE(f.ok);
     EXPECT_NE(f.reason.find("not finite"), std::string::npos) << f.reason;
@@ -257,6 +411,41 @@ TEST(FitThermistor, FileResultDoesNotDependOnThreadsOrPieceSize) {
             EXPECT_EQ(got.max_error, want.max_error);
         }
     }
+}
+
+// Lines appended while the threads read: no data race (see the
+// ThreadSanitizer build), and a fit of what was read.
+TEST(FitThermistor, FileGrowingWhileReadIsFine) {
+    const std::string path = ::testing::TempDir() + "fit_growing.txt";
+    std::string line;
+    for (double r : {500.0, 2000.0, 10000.0, 50000.0, 200000.0})
+        line += format_g(thermistor_temp(classic, r), 17) + "\t" + format_g(r, 17) + "\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) out << line;
+    }
+    // A bounded growth: a reader slower than the writer must still end.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 20000 && !done; ++i) out << line << std::flush;
+    });
+    for (int round = 0; round < 5; ++round) {
+        FitReadOptions options;
+        options.threads = 4;
+        options.chunk_bytes = 4096;
+        options.keep_bytes = round % 2 ? 0 : options.keep_bytes;
+        const FitResult f = fit_thermistor(path, options);
+        if (f.ok) {
+            EXPECT_GE(f.data_lines, 20000);
+            expect_coefficients(f, classic, 1e-6);
+        } else {
+            EXPECT_NE(f.reason.find("changed while it was read"), std::string::npos) << f.reason;
+        }
+    }
+    done = true;
+    writer.join();
+    std::remove(path.c_str());
 }
 
 TEST(FitThermistor, ReadsFromAPipe) {

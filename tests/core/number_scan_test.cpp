@@ -1,11 +1,13 @@
-// scan_double's fast path for plain decimals must give the very bits and end
-// position that the from_chars scan gives, which is kept here as reference.
+// scan_double must give the very bits and end position that the from_chars
+// scan gives, which is kept here as reference; beyond the double range it
+// saturates as strtod does.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -13,8 +15,8 @@
 
 namespace {
 
-// The scan as it was before the fast path. Out-of-range texts are flagged
-// and not compared: the fast path never takes them.
+// The from_chars scan. Out-of-range texts are flagged: from_chars leaves
+// the value unset there, and strtod is the reference.
 const char* reference_scan(const char* first, const char* last, double& value, bool& out_of_range) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     while (first != last && blank(*first)) ++first;
@@ -38,7 +40,13 @@ void expect_same_as_reference(const std::string& s) {
     const char* g = tempnet::scan_double(s.data(), s.data() + s.size(), got);
     bool out_of_range = false;
     const char* w = reference_scan(s.data(), s.data() + s.size(), want, out_of_range);
-    if (out_of_range) return;
+    if (out_of_range) {
+        // The same stop; the value strtod gives (HUGE_VAL, 0 or a subnormal).
+        const std::string number(s.data(), w);
+        char* stop = nullptr;
+        want = std::strtod(number.c_str(), &stop);
+        ASSERT_EQ(stop, number.c_str() + number.size()) << '"' << s << '"';
+    }
     ASSERT_EQ(g == nullptr, w == nullptr) << '"' << s << '"';
     if (!g) return;
     EXPECT_EQ(g - s.data(), w - s.data()) << '"' << s << '"';
@@ -64,6 +72,34 @@ TEST(NumberScan, TrickyTextsMatchFromChars) {
         "1234\x80""5678", "12345678\xff",
     };
     for (const char* t : texts) expect_same_as_reference(t);
+}
+
+TEST(NumberScan, ExponentsOfAnyLengthSaturate) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e9223372036854775807", HUGE_VAL},
+        {"-1e9223372036854775807", -HUGE_VAL},
+        {"1e9223372036854775808", HUGE_VAL},
+        {"1e99999999999999999999999999999999", HUGE_VAL},
+        {"0.0001e99999999999999999999", HUGE_VAL},
+        {"1e-9223372036854775808", 0.0},
+        {"-1e-99999999999999999999", -0.0},
+        {"0e99999999999999999999", 0.0},
+        {"1e400", HUGE_VAL},
+        {"1e-400", 0.0},
+        {"123456789e-99999999999999999999999", 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::string s = c.text;
+        double v = 12345;
+        const char* end = tempnet::scan_double(s.data(), s.data() + s.size(), v);
+        ASSERT_EQ(end, s.data() + s.size()) << s;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(c.value)) << s << " gave " << v;
+        expect_same_as_reference(s);
+    }
 }
 
 // Plain and exponent decimals of every length, around the 2^53 and 10^22

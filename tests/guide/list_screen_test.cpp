@@ -103,6 +103,13 @@ TEST_F(ListScreen, NamesAreShownAsTheyAre) {
     EXPECT_EQ(cells(shown, kListRow, kListCol, 21), "@a[20]Odd [x]  %s 50%");
 }
 
+TEST_F(ListScreen, ControlCharactersInNamesShowAsQuestionMarks) {
+    write_file("coeffcnt.dat", "1|2|3|Esc\x1b[2J|C1\xc2\x9b" "1m \xc3\x9c\x7f\n");
+    EXPECT_EQ(choose("Enter"), 1);
+    EXPECT_EQ(cells(shown, kListRow, kListCol, 23), "Esc?[2J        C1?1m \xc3\x9c?");
+    EXPECT_EQ(g->library[0].maker_name, "Esc\x1b[2J");  // the names themselves are kept
+}
+
 TEST_F(ListScreen, RowsWiderThanTheScreenAreCutToFitIt) {
     const std::string maker(49, 'M'), part(40, 'P');
     write_file("coeffcnt.dat", "1|2|3|Generic|10K3\n1|2|3|" + maker + "|" + part + "\n");
@@ -137,7 +144,8 @@ TEST_F(ListScreen, LibraryErrorsEndTheProgramOnStandardError) {
     } cases[] = {
         {nullptr, "Can't open file coeffcnt.dat\n"},
         {"1|2|3|A|B\n\n1|2|3|A|B|\n", "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
-        {"   \n", "Wrong number of fields for line 1 of coeffcnt.dat file\nFound 1 fields\n"},
+        // Lines of blanks are skipped; a CR alone ends a line.
+        {"1|2|3|A|B\r   \r\t\n1|2|3\r", "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 3 fields\n"},
     };
     for (const Case& c : cases) {
         fs::remove("coeffcnt.dat");

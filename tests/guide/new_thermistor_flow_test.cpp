@@ -103,7 +103,7 @@ TEST_F(NewThermistor, RefusalsAreShownAndNothingIsSaved) {
     } cases[] = {
         {"missing data file", "Enter Enter \"missing.tsv\" Enter ", "Can not open file missing.tsv", "Data file name ? "},
         {"two data lines", "Enter Enter \"two.tsv\" Enter ", "Only 2 data lines found: at least 3 are needed", kListTitle},
-        {"singular data", "Enter Enter \"flat.tsv\" Enter ", "zero pivot", kListTitle},
+        {"singular data", "Enter Enter \"flat.tsv\" Enter ", "The resistances do not vary enough", kListTitle},
         {"bar in the maker", "\"A|B\" Enter Enter \"103at.tsv\" Enter ", "must not hold the character |",
          "Thermistor manufacturer ? A|B"},
         {"bar in the part", "Enter \"1|2\" Enter \"103at.tsv\" Enter ", "must not hold the character |",

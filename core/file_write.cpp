@@ -1,0 +1,114 @@
+#include "core/file_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace tempnet {
+namespace {
+
+FileReplace refused(const std::string& path, const std::string& why) { return {false, false, "cannot write " + path + ": " + why}; }
+FileReplace failed(const std::string& path, int error) {
+    return {false, true, "cannot write " + path + ": " + std::strerror(error)};
+}
+
+// A file size limit must give an error to handle (and the temporary file
+// removed), not end the program.
+struct IgnoreFileSizeSignal {
+    struct sigaction old {};
+    IgnoreFileSizeSignal() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &old);
+    }
+    ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old, nullptr); }
+    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+};
+
+// 0, or the errno of the failure.
+int write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+FileReplace write_in_place(const std::string& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return refused(path, std::strerror(errno));
+    const IgnoreFileSizeSignal no_sigxfsz;
+    int error = write_all(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return failed(path, error);
+    return {true, true, ""};
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+FileReplace write_file_replacing(const std::string& path, std::string_view text) {
+    if (path.empty()) return refused(path, "no file name given");
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved)) {
+            char to[PATH_MAX] = {};
+            const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+            return refused(path, "it is a link to " + std::string(to, n > 0 ? static_cast<std::size_t>(n) : 0) +
+                                     ", which does not exist");
+        }
+        target = resolved;
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return refused(path, std::strerror(EISDIR));
+    if (exists && !S_ISREG(st.st_mode)) return write_in_place(target, text);
+    // The rename would replace a file the user may not write to.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return refused(path, std::strerror(errno));
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS)
+            return refused(path, "the folder " + folder + " is not writable (" + std::strerror(error) + ")");
+        return refused(path, std::strerror(error));
+    }
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode());
+    int error;
+    {
+        const IgnoreFileSizeSignal no_sigxfsz;
+        error = write_all(fd, text);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return failed(path, error);
+    }
+    return {true, true, ""};
+}
+
+}  // namespace tempnet

@@ -1,0 +1,23 @@
+#pragma once
+// Replacing a file's content so that a failure never leaves half a file.
+#include <string>
+#include <string_view>
+
+namespace tempnet {
+
+struct FileReplace {
+    bool ok = false;
+    bool opened = false;   // when !ok: false if nothing could be created or opened, true if writing failed
+    std::string message;   // when !ok: "cannot write PATH: why"
+};
+
+// Writes text to path. A regular file (or a new one) is written under a
+// temporary name in its folder and renamed over it once complete, so a full
+// disk or a file size limit leaves the old file as it was and no temporary
+// behind. A symbolic link is followed: its target gets the new content; a
+// link to nothing is refused. A folder we cannot write to is refused rather
+// than the file overwritten in place, and so is a file we may not write.
+// Devices and pipes (/dev/null, a FIFO) are written in place.
+FileReplace write_file_replacing(const std::string& path, std::string_view text);
+
+}  // namespace tempnet

@@ -1,0 +1,17 @@
+#pragma once
+// Names from files and users go to terminals: control characters in them
+// could move the cursor or rewrite the screen.
+#include <string>
+#include <string_view>
+
+namespace tempnet {
+
+// The text with every control character (C0, DEL, C1 written in UTF-8) and
+// every byte 0x80-0x9F that is not part of a UTF-8 sequence (a C1 control on
+// an 8-bit terminal) replaced by '?'. Valid UTF-8 and other bytes stay.
+std::string printable(std::string_view text);
+
+// True when printable(text) would change it.
+bool holds_control(std::string_view text);
+
+}  // namespace tempnet

@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "core/number_format.h"
+#include "core/printable.h"
 #include "core/thermistor_fit.h"
 
 namespace tempnet_cli {
@@ -16,6 +17,10 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
         for (const std::string* name : {&o.maker, &o.part}) {
             if (name->find_first_of("|\r\n") != std::string::npos) {
                 err << "tempnet: a manufacturer or part name must not hold '|' or a line break\n";
+                return exit_usage;
+            }
+            if (tempnet::holds_control(*name)) {
+                err << "tempnet: a manufacturer or part name must not hold control characters\n";
                 return exit_usage;
             }
         }
@@ -52,11 +57,8 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
         if (saved.message.empty() || saved.message.back() != '\n') err << '\n';
         return exit_file;
     }
-    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
-    if (lib.ok)
-        out << "Saved as thermistor " << lib.entries.size() << " of " << o.library << '\n';
-    else
-        out << "Saved in " << o.library << '\n';
+    // The row counted under the save's lock: other processes may save too.
+    out << "Saved as thermistor " << saved.row << " of " << o.library << '\n';
     return exit_ok;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/platform.h"
+#include "pc/utf8.h"
 
 namespace guide {
 
@@ -16,7 +17,7 @@ std::string glyphs(std::initializer_list<int> codes) {
     return out;
 }
 
-int text_length(const std::string& utf8) { return static_cast<int>(pc::decode_utf8(utf8).size()); }
+int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::columns(utf8)); }
 
 }  // namespace
 

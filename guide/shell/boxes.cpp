@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pc/platform.h"
+#include "pc/utf8.h"
 #include "shell/bars.h"
 
 namespace guide {
@@ -19,7 +20,7 @@ constexpr const char* kPromptSed = "Error -- unable to open prompt sed\n";
 constexpr const char* kFileWarning = "Error -- unable to open file-warning's sed.\n";
 constexpr const char* kExitWarning = "Error -- unable to open exit-warning's sed.\n";
 
-int text_length(const std::string& utf8) { return static_cast<int>(pc::decode_utf8(utf8).size()); }
+int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::columns(utf8)); }
 
 // A message box's buffer: the text at row 2, column 2, then two spaces.
 kit::TextBuffer* message_buffer_for(Guide& g, const std::string& text) {

@@ -15,7 +15,9 @@
 #include "design/plot_screen.h"
 #include "design/result_screen.h"
 #include "design/tolerance_screen.h"
+#include "core/printable.h"
 #include "pc/platform.h"
+#include "pc/utf8.h"
 #include "shell/boxes.h"
 #include "thermistor/list_screen.h"
 #include "thermistor/new_thermistor_screen.h"
@@ -28,12 +30,7 @@ namespace {
 constexpr std::size_t kDescriptionMax = 39;
 constexpr int kSelectedEntry = 3;
 
-std::string first_characters(const std::string& utf8, std::size_t n) {
-    const std::u32string text = pc::decode_utf8(utf8);
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < n; ++i) pc::append_utf8(out, text[i]);
-    return out;
-}
+std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
 
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
@@ -46,7 +43,8 @@ void choose_row(Guide& g, int k) {
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
-    g.bars[kSelectedEntry].description = first_characters(e.maker_name + line + e.part_name, kDescriptionMax);
+    g.bars[kSelectedEntry].description =
+        first_characters(tempnet::printable(e.maker_name) + line + tempnet::printable(e.part_name), kDescriptionMax);
     g.record.maker_name = e.maker_name;
     g.record.part_name = e.part_name;
     tempnet::load_parameter_defaults(g.record);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/printable.h"
+#include "core/shipped_library.h"
 #include "pc/platform.h"
+#include "pc/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
@@ -22,30 +25,18 @@ constexpr int kRowWidth = 15 + 25;
 
 // Bytes of the screen cell that starts at s[i]: a whole UTF-8 sequence, or
 // one byte that is not part of one (shown as its code page 437 glyph).
-std::size_t cell_bytes(const std::string& s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
-    if (n == 1 || i + n > s.size()) return 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
-
 // Long names widen the row, but a row wider than the screen would push the
 // title window off it and hide the names' starts: such a row is cut to
 // what fits inside the title window's frame.
 // Control characters in a name show as '?'.
 void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size_t max_cells) {
     const std::string maker = tempnet::printable(e.maker_name), part = tempnet::printable(e.part_name);
-    const int n = std::snprintf(nullptr, 0, "%-15s%-25s", maker.c_str(), part.c_str());
-    std::string label(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(label.data(), label.size(), "%-15s%-25s", maker.c_str(), part.c_str());
-    label.resize(static_cast<std::size_t>(n));
-    std::size_t at = 0, cells = 0;
-    while (at < label.size() && cells < max_cells) {
-        at += cell_bytes(label, at);
-        ++cells;
-    }
+    // "%-15s%-25s": each name padded with blanks to its width in bytes.
+    auto padded = [](const std::string& text, std::size_t width) {
+        return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+    };
+    std::string label = padded(maker, 15) + padded(part, 25);
+    const std::size_t at = pc::utf8::cut(label, max_cells).size();
     if (at >= label.size()) {
         kit::menu_Printf(rows, "@f[%-15s%-25s]\n", maker.c_str(), part.c_str());
         return;
@@ -74,7 +65,14 @@ int thermistor_list_key(kit::Window& w, std::uint16_t key) {
 
 int choose_thermistor(Guide& g) {
     tempnet::LibraryRead lib = tempnet::read_library(g.library_path);
-    if (!lib.ok) throw pc::ProgramExit{lib.exit_status != 0 ? lib.exit_status : 1, lib.message, true};
+    if (!lib.ok) {
+        std::string message = lib.message;
+        // No library here: name the shipped one and how to copy it.
+        std::error_code ec;
+        if (!std::filesystem::exists(g.library_path, ec))
+            message += tempnet::shipped_library_hint(tempnet::HintFor::guide);
+        throw pc::ProgramExit{lib.exit_status != 0 ? lib.exit_status : 1, message, true};
+    }
     g.library = std::move(lib.entries);
 
     kit::TextBuffer* title_text = kit::create_buffer(g.kit);

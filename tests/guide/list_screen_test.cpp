@@ -1,6 +1,8 @@
 // The thermistor list: its windows, rows, scrolling, keys and library errors.
 #include "thermistor/list_screen.h"
 
+#include <algorithm>
+
 #include "sequence_fixture.h"
 #include "shell/bars.h"
 
@@ -155,8 +157,18 @@ TEST_F(ListScreen, LibraryErrorsEndTheProgramOnStandardError) {
             ADD_FAILURE() << "no exit for " << (c.file ? c.file : "a missing file");
         } catch (const pc::ProgramExit& e) {
             EXPECT_EQ(e.code, 1);
-            EXPECT_EQ(e.message, c.message);
             EXPECT_TRUE(e.to_stderr);
+            if (c.file) {
+                EXPECT_EQ(e.message, c.message);
+                continue;
+            }
+            // The guide's message, then one line naming the shipped library.
+            const std::string first = c.message;
+            EXPECT_EQ(e.message.substr(0, first.size()), first);
+            const std::string hint = e.message.substr(first.size());
+            EXPECT_NE(hint.find("share/tempnet/coeffcnt.dat"), std::string::npos) << hint;
+            EXPECT_NE(hint.find("cp "), std::string::npos) << hint;
+            EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << hint;
         }
     }
 }

@@ -20,6 +20,7 @@ std::vector<Command> command_table() {
         list_command(),
         fit_command(),
         design_command(),
+        tolerance_command(),
     };
 }
 

@@ -39,5 +39,6 @@ CLI::Validator positive_number_check();
 Command list_command();
 Command fit_command();
 Command design_command();
+Command tolerance_command();
 
 }  // namespace tempnet_cli

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing.
 set -euo pipefail
-need=(cmake g++ make ninja-build ccache libncurses-dev libgtest-dev tmux libcli11-dev python3
+need=(cmake g++ make ninja-build ccache libncurses-dev libgtest-dev tmux libcli11-dev python3 python3-numpy
       nlohmann-json3-dev libfast-float-dev clang librsvg2-bin)
 missing=()
 for p in "${need[@]}"; do

@@ -23,7 +23,7 @@ struct BarEntry {
 };
 
 // The 33 entries of the guide, then the result bar with its analysis keys.
-constexpr int kBarEntries = 38;
+constexpr int kBarEntries = 42;
 constexpr int kResultBar = 33, kResultBarEntries = 5;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();

@@ -1,6 +1,13 @@
 # The tolerance analyses' extra checks: a separate Python implementation of
 # the tolerance model against tempnet tolerance, the guide's tolerance screen
 # in tmux, and the benchmark driver.
+# The Monte Carlo's inner loops gain from -O3 (independent Newton solutions
+# side by side); no fast-math, so the figures stay those of the plain build.
+set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/core/tolerance_model.cpp
+    ${CMAKE_SOURCE_DIR}/core/tolerance_monte_carlo.cpp
+    PROPERTIES COMPILE_OPTIONS -O3)
+
 if(NOT TEMPNET_BUILD_TESTS)
   return()
 endif()

@@ -46,22 +46,56 @@ Board board(const ToleranceBase& b, const Deviations& d) {
     return x;
 }
 
-// The evaluation's formulas (core/network_model.cpp) with the toleranced
-// thermistor in place of the model's one, in the same order of operations.
-double temperature_at_level(const Board& x, double level, bool charging) {
-    const NetworkValues& v = x.v;
+// The evaluation's formulas (core/network_model.cpp), in the same order of
+// operations, up to the thermistor's resistance: the toleranced thermistor
+// then gives the temperature.
+double resistance_at_level(const NetworkValues& v, double level, bool charging) {
     const double k = level / ts_supply(v, charging);
     const double a = (1 - k) / k;
-    const double r = (-v.rt2) / (1 - (a * v.rt2) / v.rt1);
-    return toleranced_thermistor_temp(v.C, r, x.scale, x.beta_shift);
+    return (-v.rt2) / (1 - (a * v.rt2) / v.rt1);
 }
 
-double temperature_at_vts(const Board& x, double vts) {
-    const NetworkValues& v = x.v;
+double resistance_at_vts(const NetworkValues& v, double vts) {
     const double k = vts / (v.vcc - v.vsns);
     const double rx = (k * v.rt1) / (1 - k);
-    const double r = v.rt2 / (v.rt2 / rx - 1);
-    return toleranced_thermistor_temp(v.C, r, x.scale, x.beta_shift);
+    return v.rt2 / (v.rt2 / rx - 1);
+}
+
+double model_temp(const Coefficients& C, double L) { return 1 / (C[0] + L * ((L * L) * C[2] + C[1])) - 273; }
+
+// toleranced_thermistor_temp for n resistances at once: the n Newton
+// solutions are independent, so their steps overlap in the processor.
+template <std::size_t n>
+std::array<double, n> toleranced_temps(const Coefficients& C, const std::array<double, n>& r, double scale,
+                                       double beta_shift) {
+    std::array<double, n> t;
+    if (beta_shift == 0) {
+        for (std::size_t i = 0; i < n; ++i) t[i] = thermistor_temp(C, r[i] / scale);
+        return t;
+    }
+    // With L = ln R(T) the model gives 1/(T+273) = C0 + C1 L + C2 L^3, so
+    // ln(r/scale) = L + beta_shift * (1/(T+273) - 1/298) is a cubic in L.
+    // Newton from the root without the B shift, which lies close by.
+    std::array<double, n> y, L;
+    for (std::size_t i = 0; i < n; ++i) L[i] = y[i] = std::log(r[i] / scale);
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = C[0] + L[i] * ((L[i] * L[i]) * C[2] + C[1]);
+            const double f = L[i] + beta_shift * (x - 1.0 / 298) - y[i];
+            const double slope = 1 + beta_shift * (C[1] + 3 * C[2] * L[i] * L[i]);
+            const double step = f / slope;
+            L[i] -= step;
+            const double size = std::fabs(step);
+            if (size > largest) largest = size;
+        }
+        // Quadratic convergence: the error left after a step h is about
+        // K h^2 with K = |f''/2f'| below 0.01 for real thermistors, so after
+        // steps under 1e-7 it is below 1e-16 (1e-15 degrees C).
+        if (!(largest > 1e-7)) break;
+    }
+    for (std::size_t i = 0; i < n; ++i) t[i] = model_temp(C, L[i]);
+    return t;
 }
 
 // The rate's TS voltage at t_typ with the toleranced thermistor there.
@@ -70,12 +104,6 @@ double ts_voltage_typ(const Board& x, double r_typ) {
     const double r = (r_typ * x.scale) * beta_factor(x.beta_shift, v.t_typ);
     const double rp = (v.rt2 * r) / (v.rt2 + r);
     return (ts_supply(v, true) * rp) / (rp + v.rt1);
-}
-
-double rate(const Board& x, double vts, double dv) {
-    const double ta = temperature_at_vts(x, vts - dv);
-    const double tb = temperature_at_vts(x, vts + dv);
-    return ((ta - tb) * 60) / 68;
 }
 
 }  // namespace
@@ -120,40 +148,38 @@ ToleranceBase with_rt(ToleranceBase b, double rt1, double rt2) {
 }
 
 double toleranced_thermistor_temp(const Coefficients& C, double r, double scale, double beta_shift) {
-    if (beta_shift == 0) return thermistor_temp(C, r / scale);
-    // With L = ln R(T) the model gives 1/(T+273) = C0 + C1 L + C2 L^3, so
-    // ln(r/scale) = L + beta_shift * (1/(T+273) - 1/298) is a cubic in L.
-    // Newton from the root without the B shift, which lies close by.
-    const double y = std::log(r / scale);
-    double L = y;
-    for (int i = 0; i < 60; ++i) {
-        const double x = C[0] + L * ((L * L) * C[2] + C[1]);
-        const double f = L + beta_shift * (x - 1.0 / 298) - y;
-        const double slope = 1 + beta_shift * (C[1] + 3 * C[2] * L * L);
-        const double step = f / slope;
-        L -= step;
-        if (!(std::fabs(step) > 1e-14 * std::fmax(1.0, std::fabs(L)))) break;
-    }
-    return 1 / (C[0] + L * ((L * L) * C[2] + C[1])) - 273;
+    return toleranced_temps<1>(C, {r}, scale, beta_shift)[0];
 }
 
 FigureSet toleranced_figures(const ToleranceBase& b, const Deviations& d) {
     const Board x = board(b, d);
-    FigureSet f{};
-    f[tf_ltf] = temperature_at_level(x, x.levels.ltf, false);
-    f[tf_tco] = temperature_at_level(x, x.levels.tcov, true);
-    f[tf_t_prohibit] = temperature_at_level(x, x.levels.prohibit, false);
+    const NetworkValues& v = x.v;
+    // The three levels, then the rates' TS voltages either side of the one at t_typ.
     const double vts = ts_voltage_typ(x, b.r_typ);
-    f[tf_dTdt_min_rate] = rate(x, vts, 0.006);
-    f[tf_dTdt_typ_rate] = rate(x, vts, 0.008);
-    f[tf_dTdt_max_rate] = rate(x, vts, 0.010);
-    f[tf_max_cell_voltage] = max_battery_voltage(x.v, x.levels.mcv) / x.v.cells;
+    const std::array<double, 9> r = {
+        resistance_at_level(v, x.levels.ltf, false),  resistance_at_level(v, x.levels.prohibit, false),
+        resistance_at_level(v, x.levels.tcov, true),  resistance_at_vts(v, vts - 0.006),
+        resistance_at_vts(v, vts + 0.006),            resistance_at_vts(v, vts - 0.008),
+        resistance_at_vts(v, vts + 0.008),            resistance_at_vts(v, vts - 0.010),
+        resistance_at_vts(v, vts + 0.010)};
+    const std::array<double, 9> t = toleranced_temps(v.C, r, x.scale, x.beta_shift);
+    FigureSet f{};
+    f[tf_ltf] = t[0];
+    f[tf_t_prohibit] = t[1];
+    f[tf_tco] = t[2];
+    f[tf_dTdt_min_rate] = ((t[3] - t[4]) * 60) / 68;
+    f[tf_dTdt_typ_rate] = ((t[5] - t[6]) * 60) / 68;
+    f[tf_dTdt_max_rate] = ((t[7] - t[8]) * 60) / 68;
+    f[tf_max_cell_voltage] = max_battery_voltage(v, x.levels.mcv) / v.cells;
     return f;
 }
 
 Thresholds toleranced_thresholds(const ToleranceBase& b, const Deviations& d) {
     const Board x = board(b, d);
-    return {temperature_at_level(x, x.levels.ltf, false), temperature_at_level(x, x.levels.tcov, true)};
+    const std::array<double, 2> t = toleranced_temps<2>(
+        x.v.C, {resistance_at_level(x.v, x.levels.ltf, false), resistance_at_level(x.v, x.levels.tcov, true)},
+        x.scale, x.beta_shift);
+    return {t[0], t[1]};
 }
 
 }  // namespace tempnet

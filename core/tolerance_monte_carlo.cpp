@@ -53,7 +53,7 @@ struct Generator {
 
 // Fixed bins over a figure's expected range.
 struct Bins {
-    double lo = 0, width = 1;
+    double lo = 0, width = 1, per_width = 1;
     long count = 1;
 };
 
@@ -70,6 +70,7 @@ Bins make_bins(Range r, double nominal, int figure, Distribution dist) {
     const double span = r.max + margin - b.lo;
     b.count = std::clamp(static_cast<long>(std::ceil(span / unit)), 1L, max_bins);
     b.width = std::fmax(unit, span / static_cast<double>(b.count));
+    b.per_width = 1 / b.width;
     return b;
 }
 
@@ -82,9 +83,9 @@ struct FigureCounts {
     void add(const Bins& b, double x) {
         if (!std::isfinite(x)) return;
         ++finite;
-        min = std::fmin(min, x);
-        max = std::fmax(max, x);
-        const double k = std::floor((x - b.lo) / b.width);
+        if (x < min) min = x;
+        if (x > max) max = x;
+        const double k = (x - b.lo) * b.per_width;
         if (k >= 0 && k < static_cast<double>(b.count))
             ++bins[static_cast<std::size_t>(k)];
         else

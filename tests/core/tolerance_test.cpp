@@ -70,7 +70,8 @@ TEST(ToleranceModel, ShiftedThermistorIsSolvedToTheMicroDegree) {
     // model and the solver must come back to the temperature.
     const struct {
         double scale, eps, t;
-    } cases[] = {{1.0, 0.01, 10}, {1.01, -0.01, 50}, {0.99, 0.03, -20}, {1.02, -0.05, 85}, {1.0, 0.01, 25}};
+    } cases[] = {{1.0, 0.01, 10},  {1.01, -0.01, 50}, {0.99, 0.03, -20},
+                 {1.02, -0.05, 85}, {1.0, 0.01, 25},   {1.0, 0.49, -10}, {1.4, -0.49, 60}};
     for (const auto& c : cases) {
         const double r = thermistor_res(C, c.t) * c.scale * std::exp(beta * c.eps * (1 / (c.t + 273) - 1.0 / 298));
         EXPECT_NEAR(toleranced_thermistor_temp(C, r, c.scale, beta * c.eps), c.t, 1e-6) << c.t;

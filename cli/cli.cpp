@@ -24,6 +24,7 @@ std::vector<Command> command_table() {
         fit_command(),
         design_command(),
         compare_command(),
+        tolerance_command(),
     };
 }
 

@@ -40,5 +40,6 @@ Command list_command();
 Command fit_command();
 Command design_command();
 Command compare_command();
+Command tolerance_command();
 
 }  // namespace tempnet_cli

@@ -5,10 +5,6 @@
 
 namespace tempnet {
 
-double beta_25_85(const Coefficients& C) {
-    return std::log(thermistor_res(C, 25) / thermistor_res(C, 85)) / (1.0 / 298 - 1.0 / 358);
-}
-
 ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings) {
     ComparisonRow c;
     c.row = row;

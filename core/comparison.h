@@ -10,10 +10,6 @@
 
 namespace tempnet {
 
-// The data sheets' B25/85 from the model, with the guide's 273 offset:
-// ln(R(25) / R(85)) / (1/298 - 1/358), in kelvin.
-double beta_25_85(const Coefficients& C);
-
 struct ComparisonRow {
     int row = 0;  // in the library, from 1
     std::string maker_name, part_name;

@@ -57,4 +57,8 @@ double thermistor_res(const Coefficients& C, double t) {
     return nearest_root_res(C, tk);
 }
 
+double beta_25_85(const Coefficients& C) {
+    return std::log(thermistor_res(C, 25) / thermistor_res(C, 85)) / (1.0 / 298 - 1.0 / 358);
+}
+
 }  // namespace tempnet

@@ -14,5 +14,8 @@ double thermistor_temp(const Coefficients& C, double r);
 // exists, otherwise the root nearest the linear part's root (fits of real
 // data give C[2] <= 0 easily). NaN only where the cubic has no usable root.
 double thermistor_res(const Coefficients& C, double t);
+// The data sheets' B25/85 from the model, with the guide's 273 offset:
+// ln(R(25) / R(85)) / (1/298 - 1/358), in kelvin.
+double beta_25_85(const Coefficients& C);
 
 }  // namespace tempnet

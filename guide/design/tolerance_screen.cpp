@@ -1,7 +1,253 @@
+// The tolerance screen: a full-screen form with the tolerances, the yield
+// window and the number of boards; F10 computes, and the window is built
+// again with the worst case, the Monte Carlo percentiles, the yield and the
+// best RT pair under the form. F5 takes that pair as RT1/RT2.
 #include "design/tolerance_screen.h"
+
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <optional>
+
+#include "core/design_pipeline.h"
+#include "core/diagnosis.h"
+#include "core/evaluation.h"
+#include "core/tolerance.h"
+#include "design/fitted_number.h"
+#include "pc/platform.h"
+#include "shell/bars.h"
+#include "shell/boxes.h"
+#include "shell/forms.h"
 
 namespace guide {
 
-bool show_tolerance(Guide&) { return false; }
+namespace {
+
+// The screen's key-help run is kToleranceBar in the bar table: ESC, arrows, F10, F5.
+constexpr int kDegree = 248, kOhm = 234, kPlusMinus = 241, kLine = 196;
+constexpr int kHint = 23, kText = 31, kFigure = 30, kHeading = 19;
+constexpr int kColumn = 9;  // width of a figure in the table
+// Work that ends within this time shows no wait box.
+constexpr auto kBlink = std::chrono::milliseconds(150);
+constexpr double kMaxBoards = 10000000;
+
+// The form's entries, kept while the screen runs.
+struct Entries {
+    double resistor = 1, r25 = 1, beta = 1, vcc = 0, ref = 0;
+    double window = 2, boards = 100000;
+};
+
+struct Computed {
+    tempnet::ToleranceBase base;
+    tempnet::ToleranceAnalysis analysis;
+    long boards = 0;
+    double window = 0;
+};
+
+struct FigureRow {
+    const char* label;
+    int precision;
+    const char* unit;  // after the degree sign where it starts with 'C'
+};
+
+const FigureRow figure_rows[tempnet::tolerance_figure_count] = {
+    {"Low temperature threshold", 2, "C"}, {"Charge prohibition", 2, "C"}, {"High temperature cut-off", 2, "C"},
+    {"Minimum dT/dt rate", 3, "C/min"},    {"Typical dT/dt rate", 3, "C/min"}, {"Maximum dT/dt rate", 3, "C/min"},
+    {"Maximum cell voltage", 4, "V"}};
+
+// A figure right-aligned in its column, shortened when it would not fit.
+std::string column(double x, int precision) {
+    std::string s = std::isfinite(x) ? tempnet::format_fixed(x, precision) : "-";
+    if (!fits(s, kColumn - 1)) s = compact_number(x, kColumn - 1);
+    return std::string(static_cast<std::size_t>(kColumn) - s.size(), ' ') + s;
+}
+
+std::string percent(double share) {
+    return std::isfinite(share) ? tempnet::format_fixed(share * 100, 2) + " %" : "-";
+}
+
+std::string ohms(double x) { return std::isfinite(x) ? compact_number(x, 8) : "-"; }
+
+std::string error_text(double x) {
+    const std::string s = std::isfinite(x) ? tempnet::format_fixed(x, 2) : "-";
+    return fits(s, 7) ? s : compact_number(x, 7);
+}
+
+void write_form(kit::TextBuffer* b, Entries& e, double beta) {
+    const int real = kit::real_field;
+    kit::menu_Printf(b, "@p[1,3]Tolerances in percent, each from 0 to below 50:\n");
+    kit::menu_Printf(b, "@p[2,5]Resistors ? @f[#######]", &e.resistor, real);
+    kit::menu_Printf(b, "@p[2,29]Thermistor R25 ? @f[#######]", &e.r25, real);
+    kit::menu_Printf(b, "@p[2,56]Vcc ? @f[#######]\n", &e.vcc, real);
+    kit::menu_Printf(b, "@p[3,5]B25/85 (@a[%d]%.0lf K@a[%d]) ? @f[#######]", kHint, beta, kText, &e.beta, real);
+    kit::menu_Printf(b, "@p[3,38]LTF and cut-off levels ? @f[#######]\n", &e.ref, real);
+    kit::menu_Printf(b, "@p[5,3]Yield window %c%cC ? @f[#######]", kPlusMinus, kDegree, &e.window, real);
+    kit::menu_Printf(b, "@p[5,38]Monte Carlo boards ? @f[##########]\n", &e.boards, real);
+    kit::menu_Printf(b, "@p[6,3]@a[%d][F10 computes the corners, the boards and the best RT1/RT2 pair]@a[%d]\n", kHint,
+                     kText);
+    kit::menu_Printf(b, "@p[7,0]@a[%d]@[80,%c]@a[%d]\n", kHint, kLine, kText);
+}
+
+void write_results(kit::TextBuffer* b, const Computed& c, const tempnet::DesignRecord& d) {
+    const tempnet::ToleranceAnalysis& a = c.analysis;
+    kit::menu_Printf(b, "@p[8,29]@a[%d]Worst case (%ld corners)@p[8,55]%ld boards@a[%d]", kHeading, a.worst.corners,
+                     c.boards, kText);
+    kit::menu_Printf(b, "@p[9,29]@a[%d]     min      max   0.135%%      50%%  99.865%%@a[%d]", kHeading, kText);
+    for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
+        const FigureRow& f = figure_rows[i];
+        const tempnet::Percentiles& p = c.analysis.monte_carlo.figures[static_cast<std::size_t>(i)];
+        const tempnet::Range& w = a.worst.figures[static_cast<std::size_t>(i)];
+        kit::menu_Printf(b, "@p[%d,3]%s", 10 + i, f.label);
+        kit::menu_Printf(b, "@p[%d,28]@a[%d]%s%s%s%s%s@a[%d] ", 10 + i, kFigure, column(w.min, f.precision).c_str(),
+                         column(w.max, f.precision).c_str(), column(p.p0_135, f.precision).c_str(),
+                         column(p.p50, f.precision).c_str(), column(p.p99_865, f.precision).c_str(), kText);
+        if (f.unit[0] == 'C')
+            kit::menu_Printf(b, "%c%s", kDegree, f.unit);
+        else
+            kit::menu_Printf(b, "%s", f.unit);
+    }
+    const tempnet::MonteCarlo& m = a.monte_carlo;
+    kit::menu_Printf(b, "@p[18,3]Yield: @a[%d]%s@a[%d] of the boards have LTF %s%c%s%cC and TCO %s%c%s%cC", kFigure,
+                     percent(m.yield).c_str(), kText, tempnet::format_lg(c.base.ltf_target).c_str(), kPlusMinus,
+                     tempnet::format_lg(c.window).c_str(), kDegree, tempnet::format_lg(c.base.tco_target).c_str(),
+                     kPlusMinus, tempnet::format_lg(c.window).c_str(), kDegree);
+    kit::menu_Printf(b, "@p[19,10](95 %% confidence: %s to %s)", percent(m.yield_low).c_str(), percent(m.yield_high).c_str());
+
+    const tempnet::BestPair& p = a.best;
+    if (!p.found) {
+        kit::menu_Printf(b, "@p[20,3]No RT1/RT2 pair: the calculated values are no resistors.");
+        return;
+    }
+    const std::string series(tempnet::series_name(p.series));
+    const struct {
+        int row;
+        std::string name;
+        double rt1, rt2, error;
+    } pairs[] = {{20, "Best " + series + " pair", p.rt1, p.rt2, p.worst_error},
+                 {21, "Nearest pair", p.nearest_rt1, p.nearest_rt2, p.nearest_worst_error}};
+    for (const auto& x : pairs) {
+        kit::menu_Printf(b, "@p[%d,3]%s@p[%d,22]RT1 @a[%d]%s@a[%d]%c", x.row, x.name.c_str(), x.row, kFigure,
+                         ohms(x.rt1).c_str(), kText, kOhm);
+        kit::menu_Printf(b, "@p[%d,36]RT2 @a[%d]%s@a[%d]%c", x.row, kFigure, ohms(x.rt2).c_str(), kText, kOhm);
+        kit::menu_Printf(b, "@p[%d,50]worst LTF/TCO error @a[%d]%s@a[%d]%cC", x.row, kFigure, error_text(x.error).c_str(),
+                         kText, kDegree);
+    }
+    kit::menu_Printf(b, "@p[22,3]@a[%d][F5 takes the best pair as RT1/RT2; RT1 %s%c, RT2 %s%c now]@a[%d]", kHint,
+                     ohms(d.rt1).c_str(), kOhm, ohms(d.rt2).c_str(), kOhm, kText);
+}
+
+kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::optional<Computed>& c) {
+    kit::TextBuffer* b = kit::create_buffer(g.kit);
+    if (!b) {
+        kit::close_display(g.kit);
+        throw pc::ProgramExit{1, "Error -- unable to open tolerance menu\n", false};
+    }
+    write_form(b, e, beta);
+    if (c)
+        write_results(b, *c, g.record);
+    else
+        kit::menu_Printf(b, "@p[9,3]@a[%d]Press F10 to compute.@a[%d]", kHint, kText);
+    kit::finish_buffer(b);
+    kit::Window* w = open_full_screen_form(g, b);
+    kit::set_key_hook(*w, [](kit::Window& win, std::uint16_t key) {
+        if (key == pc::key::F10 || key == pc::key::F5) {
+            kit::end_run(win, key);
+            return 1;
+        }
+        return 0;
+    });
+    draw_key_bar(g, kToleranceBar, kToleranceBarEntries);
+    kit::paint(*w);
+    return w;
+}
+
+void warn(Guide& g, const std::string& text) {
+    g.message_buffer = text;
+    bell(g);
+    warning_box(g, g.message_buffer, 52, 52);
+}
+
+// Why the entries cannot be computed, or empty.
+std::string entries_problem(const Entries& e) {
+    const std::pair<const char*, double> tolerances[] = {{"resistors", e.resistor}, {"R25", e.r25},
+                                                         {"B25/85", e.beta},        {"Vcc", e.vcc},
+                                                         {"the levels", e.ref}};
+    for (const auto& [name, value] : tolerances)
+        if (*tempnet::tolerance_problem(value))
+            return std::string("  The tolerance of ") + name + " must be from 0 to below 50 %  ";
+    if (!(e.window >= 0) || !std::isfinite(e.window)) return "  The yield window must be 0 or more degrees  ";
+    if (!(e.boards >= 1 && e.boards <= kMaxBoards) || e.boards != std::floor(e.boards))
+        return "  The number of boards must be a whole number from 1 to 10000000  ";
+    return "";
+}
+
+// The analysis, with the wait box when it takes longer than a blink.
+tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base, const tempnet::ToleranceSettings& s) {
+    auto work = std::async(std::launch::async, [&base, s] { return tempnet::analyse_tolerance(base, s); });
+    if (work.wait_for(kBlink) == std::future_status::ready) return work.get();
+    g.message_buffer = "  Calculating tolerances, please wait ...";
+    wait_box_open(g, 62, 48);
+    tempnet::ToleranceAnalysis a = work.get();
+    wait_seconds(g, 1.0);
+    wait_box_close(g);
+    return a;
+}
+
+}  // namespace
+
+bool show_tolerance(Guide& g) {
+    // The design as the pipeline makes it from the user's entries, with
+    // RT1/RT2 as they are now.
+    tempnet::DesignRecord entered = g.record;
+    tempnet::restore_parameters(entered, g.saved_parameters);
+    const tempnet::DesignResult design = tempnet::run_design(entered, {g.record.rt1, g.record.rt2});
+    const bool workable = design.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
+    const tempnet::ToleranceBase base = tempnet::tolerance_base(design);
+
+    Entries e;
+    std::optional<Computed> computed;
+    int field = 0;
+    for (;;) {
+        kit::Window* w = open_tolerance_form(g, e, base.beta, computed);
+        kit::go_to_field(*w, field);
+        const int code = kit::run(*w);
+        field = kit::current_field(*w);
+        if (code == 0) {
+            kit::close_window(*w);
+            return false;
+        }
+        if (code == pc::key::F5) {
+            if (!computed || !computed->analysis.best.found) {
+                warn(g, "  Press F10 first: there is no best pair to take yet  ");
+                kit::close_window(*w);
+                continue;
+            }
+            kit::close_window(*w);
+            // As if the pair had been typed on the RT form.
+            g.record.rt1 = computed->analysis.best.rt1;
+            g.record.rt2 = computed->analysis.best.rt2;
+            tempnet::evaluate_network(g.record);
+            return true;
+        }
+        // F10, or Enter in the last field.
+        const std::string problem = entries_problem(e);
+        if (!problem.empty() || !workable) {
+            warn(g, problem.empty() ? "  This design has no workable network: nothing to compute  " : problem);
+            kit::close_window(*w);
+            continue;
+        }
+        tempnet::ToleranceSettings s;
+        s.tolerances = {e.resistor, e.r25, e.beta, e.vcc, e.ref};
+        s.monte_carlo.samples = static_cast<long>(e.boards);
+        s.monte_carlo.window = e.window;
+        Computed c;
+        c.base = base;
+        c.boards = s.monte_carlo.samples;
+        c.window = e.window;
+        c.analysis = compute(g, base, s);
+        computed = c;
+        kit::close_window(*w);
+    }
+}
 
 }  // namespace guide

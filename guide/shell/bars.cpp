@@ -66,6 +66,11 @@ BarTable default_bar_table() {
         {"Enter", 63, "return to last screen", 48},
         // The plot screen's bar.
         {"Any key", 63, "return to the results", 48},
+        // The tolerance screen's bar.
+        {"ESC", 63, "result screen", 48},
+        {up_down, 63, "move", 48},
+        {"F10", 63, "compute", 48},
+        {"F5", 63, "use best pair as RT1/RT2", 48},
     }};
 }
 

@@ -1,0 +1,171 @@
+// tempnet tolerance: how far the thresholds of a design move with its parts'
+// tolerances, the share of boards inside a window, and the best RT pair.
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/cli_text.h"
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/design_options.h"
+#include "cli/tolerance_output.h"
+#include "core/tolerance.h"
+
+namespace tempnet_cli {
+namespace {
+
+struct ToleranceSetup {
+    DesignOptionSet options;
+    tempnet::ToleranceSettings settings;
+    std::map<std::string, std::string> percent_texts;
+    std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
+    std::string dist_text = "uniform", series_text = "E96", format_text = "text";
+};
+
+struct PercentOption {
+    const char* name;
+    const char* help;
+    double tempnet::Tolerances::*field;
+};
+
+const PercentOption percent_options[] = {
+    {"--res-tol", "tolerance of every resistor, percent (default 1)", &tempnet::Tolerances::resistor},
+    {"--r25-tol", "tolerance of the thermistor's resistance, percent (default 1)", &tempnet::Tolerances::r25},
+    {"--beta-tol", "tolerance of the thermistor's B constant, percent (default 1)", &tempnet::Tolerances::beta},
+    {"--vcc-tol", "tolerance of the supply vcc, percent (default 0)", &tempnet::Tolerances::vcc},
+    {"--ref-tol", "tolerance of the chip's LTF and cut-off levels, percent (default 0)", &tempnet::Tolerances::ref},
+};
+
+CLI::Validator tolerance_check() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const auto v = parse_number(text);
+            const std::string problem = tempnet::tolerance_problem(v ? *v : NAN);
+            return problem.empty() ? std::string() : "\"" + text + "\" " + problem + " (a tolerance is 0 to below 50)";
+        },
+        "");
+}
+
+// A whole number from `least`, digits only.
+std::optional<unsigned long long> parse_count(const std::string& text, unsigned long long least) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const unsigned long long v = std::stoull(text);
+    if (v < least) return std::nullopt;
+    return v;
+}
+
+CLI::Validator count_check(unsigned long long least) {
+    return CLI::Validator(
+        [least](std::string& text) {
+            return parse_count(text, least) ? std::string()
+                                            : "\"" + text + "\" is not a whole number from " + std::to_string(least);
+        },
+        "");
+}
+
+CLI::Validator window_check() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const auto v = parse_number(text);
+            if (!v) return "\"" + text + "\" is not a number";
+            return *v >= 0 ? std::string() : "\"" + text + "\" is negative";
+        },
+        "");
+}
+
+int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, std::ostream& out, std::ostream& err) {
+    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
+    if (!lib.ok) {
+        err << lib.message;
+        return exit_file;
+    }
+    const DesignOutcome outcome = design_sequence(o, lib.entries);
+    for (const std::string& w : outcome.run.warnings) err << w << '\n';
+    if (outcome.status != 0) {
+        err << outcome.message << '\n';
+        return outcome.status;
+    }
+    const std::vector<tempnet::Finding>& findings = outcome.run.diagnosis;
+    // Parts off a network that cannot work say nothing: only the findings.
+    if (tempnet::any_unusable(findings)) {
+        for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
+        err << "tempnet: no tolerance analysis without a workable network\n";
+        return exit_unworkable;
+    }
+
+    ToleranceRun t;
+    t.row = outcome.run.row;
+    t.maker = printable_name(outcome.run.design.record.maker_name);
+    t.part = printable_name(outcome.run.design.record.part_name);
+    t.base = tempnet::tolerance_base(outcome.run.design);
+    t.settings = s.settings;
+    t.analysis = tempnet::analyse_tolerance(t.base, t.settings);
+    out << (json ? tolerance_json(t) : tolerance_text(t));
+    for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
+    return exit_ok;
+}
+
+}  // namespace
+
+Command tolerance_command() {
+    return {"tolerance",
+            "The design (as tempnet design makes it) with its parts off their values: the worst case\n"
+            "over all corners of the tolerances, a Monte Carlo of many boards with percentiles and the\n"
+            "yield within a window around the entered LTF and TCO, the sensitivity to each part, and\n"
+            "the RT1/RT2 pair of a series whose thresholds hold best.",
+            "tempnet [--library FILE] tolerance (--thermistor N | --part TEXT) [OPTIONS]",
+            [](CLI::App& sub) -> Runner {
+                auto s = std::make_shared<ToleranceSetup>();
+                add_design_options(sub, s->options, true);
+                for (const PercentOption& p : percent_options)
+                    sub.add_option(p.name, s->percent_texts[p.name], p.help)->type_name("PERCENT")->check(tolerance_check());
+                sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
+                    ->type_name("N")
+                    ->check(count_check(1))
+                    ->capture_default_str();
+                sub.add_option("--seed", s->seed_text, "Monte Carlo seed: the same seed gives the same numbers")
+                    ->type_name("S")
+                    ->check(count_check(0))
+                    ->capture_default_str();
+                sub.add_option("--window", s->window_text, "yield window either side of the entered LTF and TCO")
+                    ->type_name("DEGC")
+                    ->check(window_check())
+                    ->capture_default_str();
+                sub.add_option("--dist", s->dist_text, "uniform within each tolerance, or normal with sigma = tolerance/3")
+                    ->check(CLI::IsMember({"uniform", "normal"}))
+                    ->type_name("DIST")
+                    ->capture_default_str();
+                sub.add_option("--series", s->series_text, "series of the RT1/RT2 pair search: E24, E48, E96 or E192")
+                    ->check(CLI::IsMember({"E24", "E48", "E96", "E192"}))
+                    ->type_name("SERIES")
+                    ->capture_default_str();
+                sub.add_option("--threads", s->threads_text, "Monte Carlo threads, 0 one per core (the numbers stay the same)")
+                    ->type_name("N")
+                    ->check(count_check(0))
+                    ->capture_default_str();
+                sub.add_option("--format", s->format_text, "text (a table) or json")
+                    ->check(CLI::IsMember({"text", "json"}))
+                    ->type_name("FORMAT")
+                    ->capture_default_str();
+                return [s](const Context& c) {
+                    DesignOptions design;
+                    design.library = c.library;
+                    const std::string wrong = read_design_options(s->options, design);
+                    if (!wrong.empty()) return c.usage_error(wrong);
+                    ToleranceSetup setup = *s;
+                    tempnet::ToleranceSettings& t = setup.settings;
+                    for (const PercentOption& p : percent_options)
+                        if (s->options.sub->count(p.name)) t.tolerances.*(p.field) = *parse_number(s->percent_texts.at(p.name));
+                    t.monte_carlo.samples = static_cast<long>(*parse_count(s->samples_text, 1));
+                    t.monte_carlo.seed = *parse_count(s->seed_text, 0);
+                    t.monte_carlo.window = *parse_number(s->window_text);
+                    t.monte_carlo.threads = static_cast<int>(std::min<unsigned long long>(*parse_count(s->threads_text, 0), 256));
+                    t.monte_carlo.distribution =
+                        s->dist_text == "normal" ? tempnet::Distribution::normal : tempnet::Distribution::uniform;
+                    t.series = *tempnet::series_from_name(s->series_text);
+                    return run_tolerance(design, setup, s->format_text == "json", c.out, c.err);
+                };
+            }};
+}
+
+}  // namespace tempnet_cli

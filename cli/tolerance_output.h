@@ -1,0 +1,22 @@
+#pragma once
+// tempnet tolerance's output: a readable table, or JSON.
+#include <string>
+
+#include "cli/commands.h"
+#include "core/tolerance.h"
+
+namespace tempnet_cli {
+
+// What the analysis ran on and with.
+struct ToleranceRun {
+    int row = 0;                    // the library row
+    std::string maker, part;        // printable names
+    tempnet::ToleranceBase base;
+    tempnet::ToleranceSettings settings;
+    tempnet::ToleranceAnalysis analysis;
+};
+
+std::string tolerance_text(const ToleranceRun& t);
+std::string tolerance_json(const ToleranceRun& t);
+
+}  // namespace tempnet_cli

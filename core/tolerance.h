@@ -1,0 +1,102 @@
+#pragma once
+// Tolerance analyses of a design (the model in core/tolerance_model.h):
+//   worst_case      every corner (each variable at + or - its tolerance)
+//   monte_carlo     N random boards: percentiles and the yield within a window
+//   sensitivity     each variable alone at its + end
+//   best_pair       the RT1/RT2 series pair whose worst case holds the targets best
+// analyse_tolerance runs all four.
+//
+//   const ToleranceBase b = tolerance_base(run_design(record));
+//   const ToleranceAnalysis a = analyse_tolerance(b, settings);
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/resistor_series.h"
+#include "core/tolerance_model.h"
+
+namespace tempnet {
+
+struct Range {
+    double min = 0, max = 0;
+};
+using FigureRanges = std::array<Range, tolerance_figure_count>;
+
+struct WorstCase {
+    FigureRanges figures;  // NaN where a corner gives no figure
+    long corners = 0;      // 2^k for the k variables with a tolerance
+};
+WorstCase worst_case(const ToleranceBase& b, const Deviations& tolerances);
+
+enum class Distribution { uniform, normal };  // normal: sigma = tolerance / 3
+
+struct MonteCarloSettings {
+    long samples = 100000;
+    std::uint64_t seed = 1;
+    Distribution distribution = Distribution::uniform;
+    double window = 2;  // degrees C either side of the entered LTF and TCO
+    int threads = 0;    // 0: one per core; the numbers do not depend on it
+};
+
+struct Percentiles {
+    double min = 0, p0_135 = 0, p50 = 0, p99_865 = 0, max = 0;
+};
+
+struct MonteCarlo {
+    std::array<Percentiles, tolerance_figure_count> figures;
+    long boards = 0;
+    long in_window = 0;        // LTF and TCO both within the window
+    double yield = 0;          // in_window / boards
+    double yield_low = 0, yield_high = 0;  // Wilson 95 % interval
+};
+
+// The percentiles are exact to 0.0005 (degrees C, degrees C/min) and 5e-6 V:
+// each figure is counted in fixed bins around its worst-case range, and the
+// few boards outside that range are kept exactly. `range` is the worst case.
+MonteCarlo monte_carlo(const ToleranceBase& b, const Deviations& tolerances, const FigureRanges& range,
+                       const MonteCarloSettings& s);
+
+// Wilson score interval of k successes in n trials, z = 1.96 (95 %).
+Range wilson_interval(long k, long n);
+
+struct Sensitivity {
+    int variable = 0;  // ToleranceVariable
+    double ltf = 0, tco = 0;  // change from the as-built figures, degrees C
+};
+// Every variable, the largest change of LTF or TCO first.
+std::vector<Sensitivity> sensitivity(const ToleranceBase& b, const Deviations& tolerances);
+
+// The larger of the worst absolute LTF and TCO errors over all corners.
+double worst_threshold_error(const ToleranceBase& b, const Deviations& tolerances);
+
+struct BestPair {
+    ResistorSeries series = ResistorSeries::e96;
+    double rt1 = 0, rt2 = 0;
+    double worst_error = 0;
+    double nearest_rt1 = 0, nearest_rt2 = 0;
+    double nearest_worst_error = 0;
+    bool found = false;  // false when the calculated RT1/RT2 are no resistors
+};
+// RT1 and RT2 within +-6 steps of the series values nearest the calculated
+// ones; the first pair (RT1 up, then RT2 up) with the smallest worst error.
+BestPair best_pair(const ToleranceBase& b, const Deviations& tolerances, ResistorSeries series);
+
+struct ToleranceSettings {
+    Tolerances tolerances;
+    MonteCarloSettings monte_carlo;
+    ResistorSeries series = ResistorSeries::e96;
+};
+
+struct ToleranceAnalysis {
+    WorstCase worst;
+    MonteCarlo monte_carlo;
+    std::vector<Sensitivity> sensitivity;
+    BestPair best;
+};
+ToleranceAnalysis analyse_tolerance(const ToleranceBase& b, const ToleranceSettings& s);
+
+// Why a tolerance in percent is refused, or empty: it must be a number from
+// 0 up to, not including, 50.
+const char* tolerance_problem(double percent);
+
+}  // namespace tempnet

@@ -18,6 +18,26 @@
 
 namespace tempnet_cli {
 
+std::string error_text(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    text.remove_prefix(start == std::string_view::npos ? text.size() : start);
+    std::string out = text.rfind("tempnet: ", 0) == 0 ? "" : "tempnet: ";
+    out += text;
+    if (out.back() != '\n') out += '\n';
+    return out;
+}
+
+std::string check_error(const tempnet::ParameterCheck& check) {
+    static const std::pair<const char*, const char*> options[] = {
+        {"ltf", "--ltf"}, {"tco", "--tco"}, {"t_typ", "--t-typ"}, {"rate", "--rate"}, {"vmcv", "--vmcv"}, {"cells", "--cells"}};
+    std::string option;
+    for (const auto& [entry, name] : options)
+        if (check.entry == entry) option = name;
+    const std::size_t start = check.message.find_first_not_of(' ');
+    const std::string what = check.message.substr(start == std::string::npos ? 0 : start);
+    return "tempnet: " + (option.empty() ? what : option + ": " + what);
+}
+
 std::optional<double> parse_number(std::string_view text) {
     if (text.empty() || text.front() == ' ' || text.front() == '\t') return std::nullopt;
     double value = 0;

@@ -4,7 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/parameter_check.h"
+
 namespace tempnet_cli {
+
+// A message for standard error: "tempnet: " and the text without its leading
+// blanks, ending in a newline.
+std::string error_text(std::string_view text);
+// A failed range check naming its option: "tempnet: --cells: Number of ...",
+// without a newline.
+std::string check_error(const tempnet::ParameterCheck& check);
 
 // The whole text as one finite number, '.' decimals whatever the locale;
 // blanks or anything after the number make it no number.

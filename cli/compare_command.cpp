@@ -156,13 +156,13 @@ std::string compare_csv(const tempnet::Comparison& c) {
 int run_compare(const DesignOptions& o, const std::string& format, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
     if (!lib.ok) {
-        err << lib.message;
+        err << error_text(lib.message);
         return exit_file;
     }
     const tempnet::DesignParameters entries = entries_of(o);
     const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2});
     if (!c.check.passed) {
-        err << c.check.message << '\n';
+        err << check_error(c.check) << '\n';
         return exit_usage;
     }
     out << (format == "json" ? compare_json(c, entries) : format == "csv" ? compare_csv(c) : compare_text(c, entries));

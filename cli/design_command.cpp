@@ -97,7 +97,7 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
     if (!run.design.check.passed) {
         outcome.status = exit_usage;
-        outcome.message = run.design.check.message;
+        outcome.message = check_error(run.design.check);
         return outcome;
     }
     run.diagnosis = tempnet::diagnose(run.design);
@@ -111,11 +111,11 @@ namespace {
 int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
     if (!lib.ok) {
-        err << lib.message;
+        err << error_text(lib.message);
         return exit_file;
     }
     const DesignOutcome outcome = design_sequence(o, lib.entries);
-    for (const std::string& w : outcome.run.warnings) err << w << '\n';
+    for (const std::string& w : outcome.run.warnings) err << error_text(w);
     if (outcome.status != 0) {
         err << outcome.message << '\n';
         return outcome.status;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "core/number_format.h"
@@ -53,8 +54,7 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
 
     const tempnet::AppendOutcome saved = tempnet::append_thermistor(fit.C0, fit.C1, fit.C2, o.maker, o.part, o.library);
     if (!saved.ok) {
-        err << saved.message;
-        if (saved.message.empty() || saved.message.back() != '\n') err << '\n';
+        err << error_text(saved.message.empty() ? "the thermistor could not be saved" : saved.message);
         return exit_file;
     }
     // The row counted under the save's lock: other processes may save too.

@@ -40,7 +40,7 @@ std::string list_json(const std::vector<tempnet::ThermistorEntry>& entries) {
 int run_list_json(const std::string& library, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(library);
     if (!lib.ok) {
-        err << lib.message;
+        err << error_text(lib.message);
         return exit_file;
     }
     out << list_json(lib.entries);
@@ -52,7 +52,7 @@ int run_list_json(const std::string& library, std::ostream& out, std::ostream& e
 int run_list(const std::string& library, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(library);
     if (!lib.ok) {
-        err << lib.message;
+        err << error_text(lib.message);
         return exit_file;
     }
     // The guide's list pads the names to 15 and 25 columns; longer ones widen the column.

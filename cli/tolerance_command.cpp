@@ -76,11 +76,11 @@ CLI::Validator window_check() {
 int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, std::ostream& out, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
     if (!lib.ok) {
-        err << lib.message;
+        err << error_text(lib.message);
         return exit_file;
     }
     const DesignOutcome outcome = design_sequence(o, lib.entries);
-    for (const std::string& w : outcome.run.warnings) err << w << '\n';
+    for (const std::string& w : outcome.run.warnings) err << error_text(w);
     if (outcome.status != 0) {
         err << outcome.message << '\n';
         return outcome.status;

@@ -7,15 +7,16 @@ struct RangeTest {
     double DesignRecord::*field;
     double low, high;
     const char* message;
+    const char* entry;
 };
 
 const RangeTest range_tests[] = {
-    {&DesignRecord::ltf, -10, 10, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
-    {&DesignRecord::tco, 40, 60, "  High temperature cut-off (TCO) threshold should be >= 40 and <= 60"},
-    {&DesignRecord::t_typ, 0, 50, " Temperature for sensitivity should be >= 0 and <= 50"},
-    {&DesignRecord::dTdt_typ_rate, 0.5, 5, " Sensitivity in degrees C/minute should be >= 0.5 and <= 5"},
-    {&DesignRecord::vmcv, 1.5, 2.0, "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0"},
-    {&DesignRecord::cells, 2, 12, "  Number of cells per battery should be >= 2 and <=12"},
+    {&DesignRecord::ltf, -10, 10, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10", "ltf"},
+    {&DesignRecord::tco, 40, 60, "  High temperature cut-off (TCO) threshold should be >= 40 and <= 60", "tco"},
+    {&DesignRecord::t_typ, 0, 50, " Temperature for sensitivity should be >= 0 and <= 50", "t_typ"},
+    {&DesignRecord::dTdt_typ_rate, 0.5, 5, " Sensitivity in degrees C/minute should be >= 0.5 and <= 5", "rate"},
+    {&DesignRecord::vmcv, 1.5, 2.0, "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0", "vmcv"},
+    {&DesignRecord::cells, 2, 12, "  Number of cells per battery should be >= 2 and <=12", "cells"},
 };
 
 }  // namespace
@@ -23,7 +24,7 @@ const RangeTest range_tests[] = {
 ParameterCheck check_parameters(const DesignRecord& d) {
     for (const RangeTest& t : range_tests) {
         const double v = d.*t.field;
-        if (!(v >= t.low && v <= t.high)) return {false, t.message};
+        if (!(v >= t.low && v <= t.high)) return {false, t.message, t.entry};
     }
     return {true, ""};
 }

@@ -12,7 +12,7 @@ cd "$work" || exit 1
 # No library in the working folder: the guide's message, status 1.
 "$tempnet" list >out 2>err; rc=$?
 [ $rc -eq 1 ] || fail "list without a library: status $rc"
-grep -qx "Can't open file coeffcnt.dat" err || fail "list without a library: $(cat err)"
+grep -qx "tempnet: Can't open file coeffcnt.dat" err || fail "list without a library: $(cat err)"
 # ... and where the shipped library is, unless the user named one.
 grep -q "shipped library is .*coeffcnt.dat" err || fail "no hint to the shipped library: $(cat err)"
 "$tempnet" design --thermistor 1 >out 2>err; rc=$?
@@ -33,7 +33,7 @@ cmp -s saved.txt report.txt || fail "--report file differs from the report on st
 "$tempnet" design --thermistor 1 --vcc 5,0 >out 2>err; rc=$?
 [ $rc -eq 2 ] && [ ! -s out ] && grep -q "is not a number" err || fail "bad number: status $rc, $(cat err)"
 "$tempnet" design --thermistor 1 --cells 13 >out 2>err; rc=$?
-[ $rc -eq 2 ] && grep -qx "  Number of cells per battery should be >= 2 and <=12" err || fail "cells check: $rc"
+[ $rc -eq 2 ] && grep -qx "tempnet: --cells: Number of cells per battery should be >= 2 and <=12" err || fail "cells check: $rc"
 
 if [ -w /dev/full ]; then
     "$tempnet" design --thermistor 1 >/dev/full 2>err; rc=$?

@@ -153,15 +153,15 @@ TEST_F(CliTest, ParameterOutsideItsRangeGivesItsCheckAndStatusTwo) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--ltf", "10.5"}, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
-        {{"--ltf=-10.5"}, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
-        {{"--tco", "39.9"}, "  High temperature cut-off (TCO) threshold should be >= 40 and <= 60"},
-        {{"--t-typ", "50.1"}, " Temperature for sensitivity should be >= 0 and <= 50"},
-        {{"--rate", "5.5"}, " Sensitivity in degrees C/minute should be >= 0.5 and <= 5"},
-        {{"--vmcv", "1.4"}, "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0"},
-        {{"--cells", "12.5"}, "  Number of cells per battery should be >= 2 and <=12"},
+        {{"--ltf", "10.5"}, "tempnet: --ltf: Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
+        {{"--ltf=-10.5"}, "tempnet: --ltf: Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
+        {{"--tco", "39.9"}, "tempnet: --tco: High temperature cut-off (TCO) threshold should be >= 40 and <= 60"},
+        {{"--t-typ", "50.1"}, "tempnet: --t-typ: Temperature for sensitivity should be >= 0 and <= 50"},
+        {{"--rate", "5.5"}, "tempnet: --rate: Sensitivity in degrees C/minute should be >= 0.5 and <= 5"},
+        {{"--vmcv", "1.4"}, "tempnet: --vmcv: Max cell voltage (VMCV) should be >= 1.5 and <= 2.0"},
+        {{"--cells", "12.5"}, "tempnet: --cells: Number of cells per battery should be >= 2 and <=12"},
         // The first failing check wins.
-        {{"--ltf", "20", "--cells", "20"}, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
+        {{"--ltf", "20", "--cells", "20"}, "tempnet: --ltf: Low temperature fault (LTF) threshold should be >= -10 and <= 10"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"design", "--thermistor", "1"};
@@ -189,7 +189,7 @@ TEST_F(CliTest, CutOffSearchWarningGoesToStandardError) {
     const Outcome r = run({"design", "--thermistor", "1", "--rate", "0.5"});
     EXPECT_EQ(r.status, 0);
     // The search's own warning first, as the guide's box; then the findings.
-    EXPECT_EQ(r.err.rfind("Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 0.838281, using 1.0\n"
+    EXPECT_EQ(r.err.rfind("tempnet: Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 0.838281, using 1.0\n"
                           "tempnet: tcov_clamped (tcov): ", 0), 0u) << r.err;
     EXPECT_NE(r.out.find("Temperature Cutoff voltage (Volts) 1\n"), std::string::npos);
 }
@@ -318,7 +318,8 @@ TEST_F(CliTest, FindingsGoToStandardErrorWithTheirStatus) {
         EXPECT_EQ(text.out.rfind("Thermistor -- Generic part # 10K3 classic 10k\n", 0), 0u) << what;
         std::set<std::string> shown;
         for (const std::string& line : lines_of(text.err))
-            if (line.rfind("tempnet: ", 0) == 0) shown.insert(line.substr(9, line.find(' ', 9) - 9));
+            if (line.rfind("tempnet: ", 0) == 0 && line.find(" (") != std::string::npos)
+                shown.insert(line.substr(9, line.find(' ', 9) - 9));
         EXPECT_EQ(shown, c.codes) << what << "\n" << text.err;
 
         std::vector<std::string> to_file = args;
@@ -534,11 +535,12 @@ TEST_F(CliTest, LibraryErrorsGetTheGuidesMessagesAndStatusOne) {
     const std::string missing = (dir / "missing.dat").string();
     const std::string bad = (dir / "bad.dat").string();
     const Case cases[] = {
-        {missing, {"list"}, "Can't open file " + missing + "\n"},
-        {missing, {"design", "--thermistor", "1"}, "Can't open file " + missing + "\n"},
-        {bad, {"list"}, "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
-        {bad, {"design", "--thermistor", "1"}, "Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
-        {dir.string(), {"list"}, "Can't open file " + dir.string() + "\n"},  // not an empty library
+        {missing, {"list"}, "tempnet: Can't open file " + missing + "\n"},
+        {missing, {"design", "--thermistor", "1"}, "tempnet: Can't open file " + missing + "\n"},
+        {bad, {"list"}, "tempnet: Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+        {bad, {"design", "--thermistor", "1"},
+         "tempnet: Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+        {dir.string(), {"list"}, "tempnet: Can't open file " + dir.string() + "\n"},  // not an empty library
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--library", c.library};

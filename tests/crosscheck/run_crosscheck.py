@@ -38,7 +38,7 @@ def design_case(library, lib, n, params, rt1=None, rt2=None):
                                              None if rt2 is None else float(rt2))
     if refusal:
         counts['refused'] += 1
-        if got.returncode == 0 or refusal not in got.stderr:
+        if got.returncode == 0 or refusal.strip() not in got.stderr:
             failures.append('%s: expected refusal %r, got rc %d, %r' % (case, refusal, got.returncode, got.stderr))
     else:
         if getattr(rec, 'upper_pin', '') == 'TCO': counts['tco upper'] += 1

@@ -31,8 +31,9 @@ AsBuilt as_built_figures(const DesignRecord& evaluated) {
     AsBuilt a;
     NetworkValues& v = a.values;
     v = network_values(evaluated);
-    // As the RT form would show them: 3570, not 35.7 * 100.
-    for (double* r : {&v.r1, &v.r2, &v.r3, &v.rt1, &v.rt2, &v.rb1, &v.rb2}) *r = rt_form_value(*r);
+    // As the RT form would show them: 3570, not 35.7 * 100. RT1 and RT2 are
+    // already the values used: the form's E96 ones, or those typed instead.
+    for (double* r : {&v.r1, &v.r2, &v.r3, &v.rb1, &v.rb2}) *r = rt_form_value(*r);
     a.levels = divider_levels(v);
     a.figures = network_figures(v, a.levels);
     return a;

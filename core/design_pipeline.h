@@ -52,7 +52,8 @@ struct AsBuilt {
 };
 
 // The evaluated record's network with every resistor on its E96 value:
-// R1..R3 (giving the cut-off and MCV pin voltages), RT1/RT2 as used, RB1/RB2.
+// R1..R3 (giving the cut-off and MCV pin voltages), RB1/RB2; RT1/RT2 as used
+// (the RT form's E96 values, or the values typed in their place).
 AsBuilt as_built_figures(const DesignRecord& evaluated);
 
 // RT values typed instead of the RT form's rounding.

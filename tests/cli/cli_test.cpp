@@ -202,8 +202,8 @@ TEST_F(CliTest, GivenRtValuesAreUsedAsTheRtFormWouldPassThem) {
     const std::string report = tempnet::report_text(expected);
     EXPECT_EQ(r.out.substr(0, report.size()), report);
     EXPECT_NE(r.out.substr(0, report.size()), read_file(worked_report_path));
-    // As built, RT1 is the E96 value nearest the typed one.
-    EXPECT_NE(r.out.find("\nRT1 (Ohms) 4640\n"), std::string::npos) << r.out;
+    // As built, RT1 is the typed value: it is the part that goes on the board.
+    EXPECT_NE(r.out.find("\nRT1 (Ohms) 4600\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("RT1 (Ohms) 4600\nRT2 (Ohms) 3570\n"), std::string::npos);
     const tempnet::DesignRecord rounded = worked_example();
     EXPECT_NE(expected.ltf, rounded.ltf);

@@ -48,6 +48,10 @@ TEST(Pipeline, TypedRtValuesAndARefusedCheck) {
     const DesignResult typed = run_design(classic(), {4600, {}});
     EXPECT_EQ(typed.record.rt1, 4600);
     EXPECT_EQ(typed.record.rt2, 3570);
+    // As built, a typed RT value is the part on the board; the rest go to E96.
+    EXPECT_EQ(typed.as_built.values.rt1, 4600);
+    EXPECT_EQ(typed.as_built.values.rt2, 3570);
+    EXPECT_EQ(typed.as_built.values.r1, 63400);
 
     DesignRecord bad = classic();
     bad.cells = 13;

@@ -222,12 +222,14 @@ def report(r):
     return ''.join(out)
 
 def as_built(r):
-    """Every resistor at its 1% value as the RT form shows it; the cut-off and MCV
+    """Every resistor at its 1% value as the RT form shows it (RT1/RT2 as used); the cut-off and MCV
     pin voltages from that divider; the evaluation's formulas on the result."""
     b = Rec()
     b.C, b.vcc, b.vsns, b.t_typ, b.cells = r.C, r.vcc, r.vsns, r.t_typ, r.cells
-    for name in ('r1', 'r2', 'r3', 'rt1', 'rt2', 'rb1', 'rb2'):
+    for name in ('r1', 'r2', 'r3', 'rb1', 'rb2'):
         setattr(b, name, float('%g' % closest_e96(getattr(r, name))))
+    # RT1 and RT2 as used: the RT form's E96 values, or the typed ones.
+    b.rt1, b.rt2 = r.rt1, r.rt2
     total = b.r1 + b.r2 + b.r3
     v_low = div(b.vcc * b.r3, total)
     v_high = div(b.vcc * (b.r2 + b.r3), total)

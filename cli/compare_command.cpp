@@ -5,12 +5,14 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli.h"
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/design_options.h"
+#include "cli/tolerance_options.h"
 #include "core/comparison.h"
 #include "core/number_format.h"
 
@@ -21,6 +23,7 @@ using Json = nlohmann::ordered_json;
 
 struct CompareSetup {
     DesignOptionSet options;
+    ToleranceOptionSet tolerances;
     std::string format_text = "text";
     std::string chosen;  // --thermistor or --part, refused with a reason
 };
@@ -56,12 +59,37 @@ std::string entries_line(const tempnet::DesignParameters& e) {
            format_lg(e.cells) + " cells";
 }
 
-std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignParameters& e) {
-    const std::vector<std::string> heads = {"Rank", "#", "Manufacturer", "Part Name", "R25", "Beta", "RT1", "RT2",
-                                            "LTF", "dLTF", "Prohibit", "TCO", "dTCO", "I25 uA", "Diagnosis"};
+// Text cut at blanks into lines of at most `width` characters.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string s, line;
+    std::istringstream words(text);
+    for (std::string w; words >> w;) {
+        if (!line.empty() && line.size() + 1 + w.size() > width) {
+            s += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + w;
+    }
+    return s + line + "\n";
+}
+
+// Without a workable network or a threshold at every corner: no figure.
+std::string worst_text(double x) { return std::isfinite(x) ? tempnet::format_fixed(x, 2) : "-"; }
+
+std::string tolerances_line(const tempnet::Tolerances& t) {
+    using tempnet::format_lg;
+    return "resistors " + format_lg(t.resistor) + ", R25 " + format_lg(t.r25) + ", B " + format_lg(t.beta) + ", Vcc " +
+           format_lg(t.vcc) + ", references " + format_lg(t.ref);
+}
+
+std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
+                         const tempnet::Tolerances& t) {
+    const std::vector<std::string> heads = {"Rank", "#",    "Manufacturer", "Part Name", "R25",    "Beta",
+                                            "RT1",  "RT2",  "LTF",          "dLTF",      "Prohibit", "TCO",
+                                            "dTCO", "wLTF", "wTCO",         "I25 uA",    "Diagnosis"};
     // Text columns left-aligned, figures right-aligned.
-    const std::vector<bool> left = {false, false, true, true, false, false, false, false,
-                                    false, false, false, false, false, false, true};
+    const std::vector<bool> left = {false, false, true,  true,  false, false, false, false, false,
+                                    false, false, false, false, false, false, false, true};
     std::vector<std::vector<std::string>> cells;
     int rank = 0;
     for (const tempnet::ComparisonRow& r : c.rows) {
@@ -70,7 +98,8 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
                          printable_name(r.part_name), format_fixed(r.r25, 0), format_fixed(r.beta, 0),
                          tempnet::format_lg(r.rt1), tempnet::format_lg(r.rt2), format_fixed(r.ltf, 2),
                          signed_fixed(r.ltf_error, 2), format_fixed(r.t_prohibit, 2), format_fixed(r.tco, 2),
-                         signed_fixed(r.tco_error, 2), format_fixed(r.current_25_uA, 1), codes_text(r)});
+                         signed_fixed(r.tco_error, 2), worst_text(r.ltf_worst_error), worst_text(r.tco_worst_error),
+                         format_fixed(r.current_25_uA, 1), codes_text(r)});
     }
     std::vector<std::size_t> width(heads.size());
     for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -89,8 +118,9 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
     std::string s = "Every thermistor with " + entries_line(e) + "\n";
     s += "As built (all resistors at their 1% values). R25, RT1 and RT2 in ohms, Beta (B25/85) in kelvin,\n"
          "temperatures in degrees C, dLTF and dTCO against the entered ones, I25 the current from Vcc at\n"
-         "25 degrees C while not charging.\n"
-         "Ranked: " + std::string(tempnet::ranking_rule) + ".\n\n";
+         "25 degrees C while not charging. wLTF and wTCO: the largest |LTF error| and |TCO error| over every\n"
+         "corner of the tolerances (+-%: " + tolerances_line(t) + ").\n";
+    s += wrapped("Ranked: " + std::string(tempnet::ranking_rule) + ".", 100) + "\n";
     s += line(heads);
     for (const auto& row : cells) s += line(row);
     return s;
@@ -98,10 +128,14 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
 
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
-std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignParameters& e) {
+std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
+                         const tempnet::Tolerances& t) {
     Json doc;
     doc["entries"] = {{"vcc", e.vcc},   {"vsns", e.vsns},   {"ltf", e.ltf},   {"tco", e.tco},
                       {"t_typ", e.t_typ}, {"dTdt_typ_rate", e.dTdt_typ_rate}, {"vmcv", e.vmcv}, {"cells", e.cells}};
+    // As tempnet tolerance echoes them.
+    doc["tolerances"] = {{"res_tol", t.resistor}, {"r25_tol", t.r25}, {"beta_tol", t.beta}, {"vcc_tol", t.vcc},
+                         {"ref_tol", t.ref}};
     doc["ranking"] = tempnet::ranking_rule;
     doc["thermistors"] = Json::array();
     int rank = 0;
@@ -120,8 +154,11 @@ std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignPara
         one["t_prohibit"] = number(r.t_prohibit);
         one["tco"] = number(r.tco);
         one["tco_error"] = number(r.tco_error);
+        one["ltf_worst_error"] = number(r.ltf_worst_error);
+        one["tco_worst_error"] = number(r.tco_worst_error);
         one["current_25_uA"] = number(r.current_25_uA);
         one["score"] = number(r.score);
+        one["score_is_worst_case"] = r.worst_score;
         one["workable"] = r.workable;
         one["diagnosis"] = r.codes;
         doc["thermistors"].push_back(one);
@@ -140,32 +177,35 @@ std::string csv_field(const std::string& s) {
 std::string compare_csv(const tempnet::Comparison& c) {
     std::string s =
         "rank,thermistor,maker_name,part_name,r25_ohm,beta_K,rt1_ohm,rt2_ohm,ltf_C,ltf_error_C,t_prohibit_C,tco_C,"
-        "tco_error_C,current_25_uA,workable,diagnosis\n";
+        "tco_error_C,ltf_worst_error_C,tco_worst_error_C,current_25_uA,workable,diagnosis\n";
     int rank = 0;
     for (const tempnet::ComparisonRow& r : c.rows) {
         s += std::to_string(++rank) + "," + std::to_string(r.row) + "," + csv_field(printable_name(r.maker_name)) + "," +
              csv_field(printable_name(r.part_name));
         for (double x : {r.r25, r.beta, r.rt1, r.rt2, r.ltf, r.ltf_error, r.t_prohibit, r.tco, r.tco_error,
-                         r.current_25_uA})
+                         r.ltf_worst_error, r.tco_worst_error, r.current_25_uA})
             s += "," + (std::isfinite(x) ? exact_number(x) : std::string());
         s += std::string(",") + (r.workable ? "yes" : "no") + "," + (r.codes.empty() ? "" : codes_text(r)) + "\n";
     }
     return s;
 }
 
-int run_compare(const DesignOptions& o, const std::string& format, std::ostream& out, std::ostream& err) {
+int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std::string& format, std::ostream& out,
+                std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
     if (!lib.ok) {
         err << error_text(lib.message);
         return exit_file;
     }
     const tempnet::DesignParameters entries = entries_of(o);
-    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2});
+    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t);
     if (!c.check.passed) {
         err << check_error(c.check) << '\n';
         return exit_usage;
     }
-    out << (format == "json" ? compare_json(c, entries) : format == "csv" ? compare_csv(c) : compare_text(c, entries));
+    out << (format == "json"  ? compare_json(c, entries, t)
+            : format == "csv" ? compare_csv(c)
+                              : compare_text(c, entries, t));
     const bool any_workable = std::any_of(c.rows.begin(), c.rows.end(), [](const auto& r) { return r.workable; });
     return any_workable ? exit_ok : exit_unworkable;
 }
@@ -175,12 +215,14 @@ int run_compare(const DesignOptions& o, const std::string& format, std::ostream&
 Command compare_command() {
     return {"compare",
             "Design the same entries with every thermistor of the library and rank them: R25, beta,\n"
-            "RT1/RT2 at their E96 values, the thresholds they achieve and their errors, the current at\n"
-            "25 degrees C. Exit status 3 when no thermistor gives a workable network.",
+            "RT1/RT2 at their E96 values, the thresholds they achieve and their errors, the worst-case\n"
+            "errors over every corner of the tolerances, the current at 25 degrees C. Ranked by the\n"
+            "worst-case error. Exit status 3 when no thermistor gives a workable network.",
             "tempnet [--library FILE] compare [OPTIONS]",
             [](CLI::App& sub) -> Runner {
                 auto s = std::make_shared<CompareSetup>();
                 add_design_options(sub, s->options, false);
+                add_tolerance_options(sub, s->tolerances);
                 sub.add_option("--format", s->format_text, "text (a table), json or csv")
                     ->check(CLI::IsMember({"text", "json", "csv"}))
                     ->type_name("FORMAT")
@@ -195,7 +237,7 @@ Command compare_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
-                    return run_compare(design, s->format_text, c.out, c.err);
+                    return run_compare(design, read_tolerance_options(s->tolerances), s->format_text, c.out, c.err);
                 };
             }};
 }

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/design_options.h"
 #include "cli/design_output.h"
+#include "cli/tolerance_options.h"
 #include "core/number_format.h"
 #include "core/plot_data.h"
 #include "core/report.h"
@@ -24,6 +25,8 @@ struct DesignSetup {
     DesignOptionSet options;
     std::string format_text = "report";
     std::string from_text, to_text;
+    bool band = false;
+    ToleranceOptionSet tolerances;
 };
 
 // The output besides DesignOptions::format: the plot, and the range of the
@@ -31,6 +34,7 @@ struct DesignSetup {
 struct OutputChoice {
     bool svg = false;
     std::optional<double> from, to;
+    std::optional<tempnet::Tolerances> band;  // the svg's worst-case band
 };
 
 // Far enough for any thermistor's data sheet; a longer table is a typing error.
@@ -135,7 +139,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
         }
     }
     if (choice.svg) {
-        text = design_svg(run, range);
+        text = design_svg(run, range, choice.band);
     } else {
         switch (o.format) {
         case OutputFormat::report: {
@@ -197,6 +201,10 @@ Command design_command() {
                                "upper thresholds, table the entered TCO)")
                     ->type_name("DEGC")
                     ->check(number_check());
+                sub.add_flag("--band", s->band,
+                             "draw the worst-case band of the charging curve in the svg plot: the lowest and\n"
+                             "highest TS voltage over every corner of the tolerances below");
+                add_tolerance_options(sub, s->tolerances);
                 return [s](const Context& c) {
                     DesignOptions design = s->design;
                     design.library = c.library;
@@ -213,6 +221,10 @@ Command design_command() {
                     if (s->options.sub->count("--to")) choice.to = parse_number(s->to_text);
                     if ((choice.from || choice.to) && !choice.svg && design.format != OutputFormat::csv)
                         return c.usage_error("--from and --to go with --format svg or csv");
+                    if (s->band && !choice.svg) return c.usage_error("--band goes with --format svg");
+                    const std::string tolerance = given_tolerance_option(s->tolerances);
+                    if (!tolerance.empty() && !s->band) return c.usage_error(tolerance + " goes with --band");
+                    if (s->band) choice.band = read_tolerance_options(s->tolerances);
                     return write_design(design, choice, c.out, c.err);
                 };
             }};

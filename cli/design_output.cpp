@@ -8,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/plot_svg.h"
+#include "core/tolerance_band.h"
 #include "core/vts_table.h"
 
 namespace tempnet_cli {
@@ -193,10 +194,13 @@ tempnet::PlotInput design_plot_input(const DesignRun& run) {
     return tempnet::plot_input(run.design.record, run.design.entered.ltf, run.design.entered.tco);
 }
 
-std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range) {
+std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range,
+                       const std::optional<tempnet::Tolerances>& band) {
     const tempnet::PlotInput in = design_plot_input(run);
     // About two samples a pixel of the plot's width.
-    return tempnet::plot_svg(in, tempnet::plot_data(in, range, 1041));
+    tempnet::PlotData p = tempnet::plot_data(in, range, 1041);
+    if (band) tempnet::add_band(p, in, *band);
+    return tempnet::plot_svg(in, p);
 }
 
 }  // namespace tempnet_cli

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "core/plot_data.h"
+#include "core/tolerance_model.h"
 
 namespace tempnet_cli {
 
@@ -22,7 +23,9 @@ std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet:
 
 // The evaluated design's plot: the record's network and levels, the entered thresholds.
 tempnet::PlotInput design_plot_input(const DesignRun& run);
-// The TS-voltage plot as SVG.
-std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range);
+// The TS-voltage plot as SVG, with the charging curve's worst-case band over
+// these tolerances when given.
+std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range,
+                       const std::optional<tempnet::Tolerances>& band = {});
 
 }  // namespace tempnet_cli

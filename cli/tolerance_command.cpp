@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/design_options.h"
+#include "cli/tolerance_options.h"
 #include "cli/tolerance_output.h"
 #include "core/tolerance.h"
 
@@ -17,34 +18,10 @@ namespace {
 struct ToleranceSetup {
     DesignOptionSet options;
     tempnet::ToleranceSettings settings;
-    std::map<std::string, std::string> percent_texts;
+    ToleranceOptionSet tolerances;
     std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
-
-struct PercentOption {
-    const char* name;
-    const char* help;
-    double tempnet::Tolerances::*field;
-};
-
-const PercentOption percent_options[] = {
-    {"--res-tol", "tolerance of every resistor, percent (default 1)", &tempnet::Tolerances::resistor},
-    {"--r25-tol", "tolerance of the thermistor's resistance, percent (default 1)", &tempnet::Tolerances::r25},
-    {"--beta-tol", "tolerance of the thermistor's B constant, percent (default 1)", &tempnet::Tolerances::beta},
-    {"--vcc-tol", "tolerance of the supply vcc, percent (default 0)", &tempnet::Tolerances::vcc},
-    {"--ref-tol", "tolerance of the chip's LTF and cut-off levels, percent (default 0)", &tempnet::Tolerances::ref},
-};
-
-CLI::Validator tolerance_check() {
-    return CLI::Validator(
-        [](std::string& text) {
-            const auto v = parse_number(text);
-            const std::string problem = tempnet::tolerance_problem(v ? *v : NAN);
-            return problem.empty() ? std::string() : "\"" + text + "\" " + problem + " (a tolerance is 0 to below 50)";
-        },
-        "");
-}
 
 // A whole number from `least`, digits only.
 std::optional<unsigned long long> parse_count(const std::string& text, unsigned long long least) {
@@ -117,8 +94,7 @@ Command tolerance_command() {
             [](CLI::App& sub) -> Runner {
                 auto s = std::make_shared<ToleranceSetup>();
                 add_design_options(sub, s->options, true);
-                for (const PercentOption& p : percent_options)
-                    sub.add_option(p.name, s->percent_texts[p.name], p.help)->type_name("PERCENT")->check(tolerance_check());
+                add_tolerance_options(sub, s->tolerances);
                 sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
                     ->type_name("N")
                     ->check(count_check(1))
@@ -154,8 +130,7 @@ Command tolerance_command() {
                     if (!wrong.empty()) return c.usage_error(wrong);
                     ToleranceSetup setup = *s;
                     tempnet::ToleranceSettings& t = setup.settings;
-                    for (const PercentOption& p : percent_options)
-                        if (s->options.sub->count(p.name)) t.tolerances.*(p.field) = *parse_number(s->percent_texts.at(p.name));
+                    t.tolerances = read_tolerance_options(s->tolerances);
                     t.monte_carlo.samples = static_cast<long>(*parse_count(s->samples_text, 1));
                     t.monte_carlo.seed = *parse_count(s->seed_text, 0);
                     t.monte_carlo.window = *parse_number(s->window_text);

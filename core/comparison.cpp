@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tolerance.h"
+
 namespace tempnet {
 
-ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings) {
+namespace {
+
+// The larger distance of a range's ends from the target; NaN when the range has none.
+double worst_error(const Range& range, double target) {
+    if (std::isnan(range.min) || std::isnan(range.max)) return NAN;
+    return std::max(std::fabs(range.min - target), std::fabs(range.max - target));
+}
+
+}  // namespace
+
+ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings,
+                             const Tolerances& tolerances) {
     ComparisonRow c;
     c.row = row;
     c.maker_name = r.record.maker_name;
@@ -27,7 +40,15 @@ ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<F
         for (const Finding& f : findings)
             if (f.unusable == unusable && std::find(c.codes.begin(), c.codes.end(), f.code) == c.codes.end())
                 c.codes.push_back(f.code);
-    c.score = std::max(std::fabs(c.ltf_error), std::fabs(c.tco_error));
+    if (c.workable) {
+        // Parts off a network that cannot work say nothing.
+        const WorstCase w = worst_case(tolerance_base(r), variable_tolerances(tolerances));
+        c.ltf_worst_error = worst_error(w.figures[tf_ltf], r.entered.ltf);
+        c.tco_worst_error = worst_error(w.figures[tf_tco], r.entered.tco);
+    }
+    c.worst_score = !std::isnan(c.ltf_worst_error) && !std::isnan(c.tco_worst_error);
+    c.score = c.worst_score ? std::max(c.ltf_worst_error, c.tco_worst_error)
+                            : std::max(std::fabs(c.ltf_error), std::fabs(c.tco_error));
     return c;
 }
 
@@ -37,12 +58,13 @@ void rank_rows(std::vector<ComparisonRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [&](const ComparisonRow& a, const ComparisonRow& b) {
         if (a.workable != b.workable) return a.workable;
         if (!a.workable) return false;
+        if (a.worst_score != b.worst_score) return a.worst_score;
         return key(a) < key(b);
     });
 }
 
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
-                               const RtValues& rt) {
+                               const RtValues& rt, const Tolerances& tolerances) {
     Comparison c;
     for (std::size_t i = 0; i < library.size(); ++i) {
         DesignRecord d;
@@ -57,7 +79,7 @@ Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, cons
             c.rows.clear();
             return c;
         }
-        c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r)));
+        c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r), tolerances));
     }
     if (library.empty()) c.check.passed = true;
     rank_rows(c.rows);

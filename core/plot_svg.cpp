@@ -221,13 +221,24 @@ std::string plot_svg(const PlotInput& in, const PlotData& p) {
             s += "<rect id=\"charge-window\" x=\"" + coord(from) + "\" y=\"" + coord(y0) + "\" width=\"" +
                  coord(to - from) + "\" height=\"" + coord(y1 - y0) + "\" fill=\"#dff0d8\" fill-opacity=\"0.8\"/>\n";
     }
-    if (!p.band.empty()) {
+    // The band as one polygon per run of samples with values: the upper edge
+    // left to right, the lower one back.
+    int runs = 0;
+    for (std::size_t i = 0; i < p.band.size();) {
+        auto finite = [&](std::size_t k) { return std::isfinite(p.band[k].low) && std::isfinite(p.band[k].high); };
+        if (!finite(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < p.band.size() && finite(end)) ++end;
         std::string points;
-        for (const BandSample& b : p.band) points += coord(a.x(b.t)) + "," + coord(a.y(b.high)) + " ";
-        for (auto b = p.band.rbegin(); b != p.band.rend(); ++b) points += coord(a.x(b->t)) + "," + coord(a.y(b->low)) + " ";
+        for (std::size_t k = i; k < end; ++k) points += coord(a.x(p.band[k].t)) + "," + coord(a.y(p.band[k].high)) + " ";
+        for (std::size_t k = end; k-- > i;) points += coord(a.x(p.band[k].t)) + "," + coord(a.y(p.band[k].low)) + " ";
         points.pop_back();
-        s += "<polygon id=\"band\" points=\"" + points + "\" fill=\"" + charging_stroke.colour +
-             "\" fill-opacity=\"0.2\" stroke=\"none\"/>\n";
+        s += "<polygon id=\"band" + (runs++ ? "-" + std::to_string(runs) : std::string()) + "\" class=\"band\" points=\"" +
+             points + "\" fill=\"" + charging_stroke.colour + "\" fill-opacity=\"0.2\" stroke=\"none\"/>\n";
+        i = end;
     }
     for (const PlotLevel& l : p.levels) {
         if (!std::isfinite(l.volts)) continue;
@@ -301,6 +312,19 @@ std::string plot_svg(const PlotInput& in, const PlotData& p) {
     s += "<rect x=\"" + coord(legend_x) + "\" y=\"" + coord(y - 12) +
          "\" width=\"30\" height=\"12\" fill=\"#dff0d8\" stroke=\"#9c9\"/>\n";
     s += text("", legend_x + 36, y, "Charge window");
+    if (!p.band.empty()) {
+        y += 20;
+        s += "<rect x=\"" + coord(legend_x) + "\" y=\"" + coord(y - 12) + "\" width=\"30\" height=\"12\" fill=\"" +
+             charging_stroke.colour + "\" fill-opacity=\"0.2\"/>\n";
+        s += text(" id=\"legend-band\"", legend_x + 36, y, "Worst case, charging");
+        // Two tolerances a line keep the legend inside the picture.
+        for (std::size_t i = 0; i < p.band_tolerances.size(); i += 2) {
+            y += 14;
+            std::string shown = p.band_tolerances[i];
+            if (i + 1 < p.band_tolerances.size()) shown += ", " + p.band_tolerances[i + 1];
+            s += text(" class=\"legend-band-tolerances\" font-size=\"10\"", legend_x + 36, y, xml_text(shown));
+        }
+    }
     y += 26;
     for (const PlotMarker& m : p.markers) {
         if (!m.achieved) continue;

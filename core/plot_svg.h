@@ -7,7 +7,9 @@
 //   y = data-y1 - (v - data-v-from) / (data-v-to - data-v-from) * (data-y1 - data-y0)
 // The curves are paths with the ids curve-charging and curve-not-charging,
 // the levels lines with ids level-ltf, level-cutoff and level-prohibit, the
-// thresholds lines with ids marker-<ltf|prohibit|tco>-<entered|achieved>.
+// thresholds lines with ids marker-<ltf|prohibit|tco>-<entered|achieved>,
+// and the worst-case band, when there is one, the polygon with id band (the
+// upper edge left to right, then the lower one back).
 #include <string>
 #include <string_view>
 

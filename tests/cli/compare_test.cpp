@@ -103,6 +103,83 @@ TEST(Compare, EveryRowIsTheSingleDesignOfItsThermistor) {
     EXPECT_EQ(seen.size(), rows.size());
 }
 
+TEST(Compare, WorstCaseErrorsAreThoseOfSingleToleranceRuns) {
+    // Typed RT values and tolerances off their defaults: both reach every row.
+    const std::vector<std::string> entries = {"--ltf", "0", "--tco", "45", "--cells", "6", "--rt1", "5230"};
+    const std::vector<std::string> tolerances = {"--res-tol", "0.5", "--beta-tol", "2", "--vcc-tol", "0.5",
+                                                 "--ref-tol", "0.25"};
+    std::vector<std::string> args = {"compare", "--format", "json"};
+    args.insert(args.end(), entries.begin(), entries.end());
+    args.insert(args.end(), tolerances.begin(), tolerances.end());
+    const Outcome c = run(shipped, args);
+    ASSERT_EQ(c.status, 0) << c.err;
+    const auto doc = json_check::parse(c.out);
+    ASSERT_TRUE(doc) << c.out;
+    EXPECT_EQ(doc->at("tolerances.res_tol")->num, 0.5);
+    EXPECT_EQ(doc->at("tolerances.r25_tol")->num, 1);  // the default
+    EXPECT_EQ(doc->at("tolerances.ref_tol")->num, 0.25);
+
+    double last = -1;
+    int workable = 0;
+    for (const json_check::Value& row : doc->at("thermistors")->items) {
+        const int n = static_cast<int>(row.at("thermistor")->num);
+        std::vector<std::string> one = {"tolerance", "--thermistor", std::to_string(n), "--format", "json",
+                                        "--samples", "1"};
+        one.insert(one.end(), entries.begin(), entries.end());
+        one.insert(one.end(), tolerances.begin(), tolerances.end());
+        const Outcome t = run(shipped, one);
+        if (!row.at("workable")->flag) {
+            // tempnet tolerance refuses a network that cannot work; compare leaves the figures out.
+            EXPECT_EQ(t.status, 3) << n;
+            EXPECT_EQ(row.at("ltf_worst_error")->kind, json_check::Value::null) << n;
+            EXPECT_EQ(row.at("tco_worst_error")->kind, json_check::Value::null) << n;
+            continue;
+        }
+        ++workable;
+        ASSERT_EQ(t.status, 0) << n << t.err;
+        const auto single = json_check::parse(t.out);
+        ASSERT_TRUE(single) << n;
+        auto worst = [&](const char* figure, double target) {
+            const std::string at = std::string("worst_case.") + figure;
+            return std::max(std::fabs(number_at(*single, (at + ".min").c_str()).num - target),
+                            std::fabs(number_at(*single, (at + ".max").c_str()).num - target));
+        };
+        const double ltf = row.at("ltf_worst_error")->num, tco = row.at("tco_worst_error")->num;
+        EXPECT_NEAR(ltf, worst("ltf", 0), 1e-9) << n;
+        EXPECT_NEAR(tco, worst("tco", 45), 1e-9) << n;
+        // The worst case includes the as-built board's spread.
+        EXPECT_GE(ltf, std::fabs(row.at("ltf_error")->num) - 1e-9) << n;
+        EXPECT_TRUE(row.at("score_is_worst_case")->flag) << n;
+        EXPECT_EQ(row.at("score")->num, std::max(ltf, tco)) << n;
+        EXPECT_GE(row.at("score")->num, last) << n;
+        last = row.at("score")->num;
+    }
+    EXPECT_GT(workable, 0);
+}
+
+TEST(Compare, WithoutTolerancesTheWorstCaseIsTheAsBuiltError) {
+    const Outcome c = run(shipped, {"compare", "--format", "csv", "--res-tol", "0", "--r25-tol", "0", "--beta-tol", "0"});
+    ASSERT_EQ(c.status, 0) << c.err;
+    const auto lines = lines_of(c.out);
+    ASSERT_GT(lines.size(), 2u);
+    ASSERT_EQ(lines[0].substr(lines[0].find("tco_error_C")),
+              "tco_error_C,ltf_worst_error_C,tco_worst_error_C,current_25_uA,workable,diagnosis");
+    double last = -1;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f;
+        std::istringstream in(lines[i]);
+        for (std::string x; std::getline(in, x, ',');) f.push_back(x);
+        ASSERT_GE(f.size(), 17u) << lines[i];
+        if (f[16] != "yes") continue;
+        // Columns 9 and 12: the as-built errors; 13 and 14: the worst case.
+        EXPECT_EQ(std::stod(f[13]), std::fabs(std::stod(f[9]))) << lines[i];
+        EXPECT_EQ(std::stod(f[14]), std::fabs(std::stod(f[12]))) << lines[i];
+        const double score = std::max(std::stod(f[13]), std::stod(f[14]));
+        EXPECT_GE(score, last) << lines[i];
+        last = score;
+    }
+}
+
 TEST(Compare, RankedByTheLargerErrorWithUnworkableNetworksLast) {
     // Row 2 cannot reach 0 degrees C at Vcc 3 V: RT1 comes out negative.
     char name[] = "/tmp/tempnet_compare_XXXXXX";
@@ -127,8 +204,9 @@ TEST(Compare, RankedByTheLargerErrorWithUnworkableNetworksLast) {
             for (std::size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(rows[i].at("rank")->num, static_cast<double>(i + 1));
                 EXPECT_TRUE(rows[i].at("workable")->flag);
-                const double score = std::max(std::fabs(rows[i].at("ltf_error")->num), std::fabs(rows[i].at("tco_error")->num));
+                const double score = std::max(rows[i].at("ltf_worst_error")->num, rows[i].at("tco_worst_error")->num);
                 EXPECT_EQ(rows[i].at("score")->num, score);
+                EXPECT_GE(score, std::max(std::fabs(rows[i].at("ltf_error")->num), std::fabs(rows[i].at("tco_error")->num)));
                 EXPECT_GE(score, last);
                 last = score;
             }
@@ -136,17 +214,22 @@ TEST(Compare, RankedByTheLargerErrorWithUnworkableNetworksLast) {
             EXPECT_FALSE(rows[2].at("workable")->flag);
             ASSERT_FALSE(rows[2].at("diagnosis")->items.empty());
             EXPECT_EQ(rows[2].at("diagnosis")->items[0].str, "non_finite");
+            EXPECT_EQ(rows[2].at("ltf_worst_error")->kind, json_check::Value::null);
+            EXPECT_FALSE(rows[2].at("score_is_worst_case")->flag);
         } else if (std::string(format) == "csv") {
             const auto lines = lines_of(c.out);
             ASSERT_EQ(lines.size(), 4u);
             EXPECT_EQ(lines[3].rfind("3,1,\"Broken, \"\"odd\"\"\",no curve,", 0), 0u) << lines[3];
+            EXPECT_NE(lines[3].find(",,,"), std::string::npos) << lines[3];  // no worst case
             EXPECT_NE(lines[3].find(",no,non_finite"), std::string::npos) << lines[3];
         } else {
             const auto lines = lines_of(c.out);
-            ASSERT_EQ(lines.size(), 10u);
-            EXPECT_EQ(lines[6].substr(0, 4), "Rank");
-            EXPECT_EQ(lines[9].substr(0, 28), "   3  1  Broken, \"odd\"  no c");
-            EXPECT_NE(lines[9].find("  non_finite"), std::string::npos) << lines[9];
+            ASSERT_EQ(lines.size(), 13u);
+            EXPECT_EQ(lines[5].substr(0, 39), "Ranked: workable networks first, by the");
+            EXPECT_EQ(lines[9].substr(0, 4), "Rank");
+            EXPECT_NE(lines[9].find("  wLTF  wTCO  "), std::string::npos) << lines[9];
+            EXPECT_EQ(lines[12].substr(0, 28), "   3  1  Broken, \"odd\"  no c");
+            EXPECT_NE(lines[12].find("  non_finite"), std::string::npos) << lines[12];
         }
     }
     std::filesystem::remove_all(dir);
@@ -162,7 +245,9 @@ TEST(Compare, StatusesAndMessages) {
                           Case{{"compare", "--ltf", "20"}, 2, "Low temperature fault (LTF) threshold should be"},
                           Case{{"compare", "--thermistor", "1"}, 2, "--thermistor and --part do not apply"},
                           Case{{"compare", "--format", "svg"}, 2, "--format"},
-                          Case{{"compare", "--vcc", "0"}, 2, "--vcc"}}) {
+                          Case{{"compare", "--vcc", "0"}, 2, "--vcc"},
+                          Case{{"compare", "--ref-tol", "50"}, 2, "--ref-tol"},
+                          Case{{"compare", "--beta-tol", "x"}, 2, "--beta-tol"}}) {
         const Outcome r = run(shipped, c.args);
         EXPECT_EQ(r.status, c.status) << c.args[1];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -113,7 +113,12 @@ TEST(DesignRange, BadRangesAreRefusedWithStatusTwo) {
                           Case{{"--format", "csv", "--from", "0", "--to", "1e6"}, "at most 1000 degrees C apart"},
                           Case{{"--format", "svg", "--to", "nan"}, "\"nan\" is not a number"},
                           Case{{"--from", "0"}, "--from and --to go with --format svg or csv"},
-                          Case{{"--format", "json", "--to", "60"}, "--from and --to go with --format svg or csv"}}) {
+                          Case{{"--format", "json", "--to", "60"}, "--from and --to go with --format svg or csv"},
+                          Case{{"--format", "json", "--band"}, "--band goes with --format svg"},
+                          Case{{"--band"}, "--band goes with --format svg"},
+                          Case{{"--format", "svg", "--vcc-tol", "1"}, "--vcc-tol goes with --band"},
+                          Case{{"--format", "svg", "--band", "--r25-tol", "50"}, "\"50\" is not below 50 %"},
+                          Case{{"--format", "svg", "--band", "--res-tol", "-1"}, "\"-1\" is negative"}}) {
         const Outcome r = design(c.args);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

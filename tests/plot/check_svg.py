@@ -2,9 +2,12 @@
 """tempnet design --format svg, read back as XML: the curves' points against TS
 voltages computed here from the model's formulas, through the picture's own axis
 mapping; the levels, the thresholds and the labels; names with markup and
-control characters; and a real SVG renderer (rsvg-convert) accepting it.
+control characters; the worst-case band of the charging curve (--band) against
+a corner enumeration of its own; and a real SVG renderer (rsvg-convert)
+accepting it.
 
 usage: check_svg.py TEMPNET DATA_DIR WORK_DIR   (exit 77: no rsvg-convert)"""
+import itertools
 import math
 import os
 import shutil
@@ -138,6 +141,55 @@ def check_design(name, svg, entry, params, t_range=None):
     return root
 
 
+def polygon_points(e):
+    return [tuple(float(c) for c in p.split(',')) for p in e.get('points').split()]
+
+
+def band_corners(r, t, tol):
+    """The charging TS voltage at t over every corner of the parts that move it:
+    RT1, RT2 (resistor tolerance), the thermistor's R25 and B constant, and vcc."""
+    beta = math.log(reference.thermistor_res(r, 25.0) / reference.thermistor_res(r, 85.0)) / (1 / 298 - 1 / 358)
+    res, r25, b, vcc = (tol.get(k, d) / 100 for k, d in (('res', 1), ('r25', 1), ('beta', 1), ('vcc', 0)))
+    voltages = []
+    for s1, s2, s3, s4, s5 in itertools.product((-1, 1), repeat=5):
+        R = reference.thermistor_res(r, t) * (1 + s3 * r25) * math.exp(beta * s4 * b * (1 / (t + 273.0) - 1 / 298.0))
+        rt1, rt2 = r.rt1 * (1 + s1 * res), r.rt2 * (1 + s2 * res)
+        rp = R * rt2 / (R + rt2)
+        voltages.append((r.vcc * (1 + s5 * vcc) - r.vsns) * rp / (rp + rt1))
+    return min(voltages), max(voltages)
+
+
+def check_band(name, root, entry, params, tol, legend):
+    """The band polygon: its upper edge over and its lower edge under the charging
+    curve at every sample, both edges where the corners put them."""
+    band = by_id(root, 'band')
+    check(band is not None, name + ': a band polygon')
+    if band is None:
+        return
+    _, _, _, r = reference.design(entry, params)
+    m = Mapping(by_id(root, 'plot'))
+    points = polygon_points(band)
+    curve = [p for seg in path_points(by_id(root, 'curve-charging').get('d')) for p in seg]
+    n = len(points) // 2
+    upper, lower = points[:n], points[n:][::-1]
+    check(len(points) == 2 * len(curve), '%s: the band has two points a curve sample' % name)
+    if len(points) != 2 * len(curve):
+        return
+    # SVG y grows downwards: the upper edge has the smaller y.
+    outside = [i for i, (x, y) in enumerate(curve)
+               if not (upper[i][0] == lower[i][0] == x and upper[i][1] - 1e-3 <= y <= lower[i][1] + 1e-3)]
+    check(not outside, '%s: the band encloses the curve, not at samples %s' % (name, outside[:5]))
+    for i in (0, n // 4, n // 2, 3 * n // 4, n - 1):
+        t = m.t(upper[i][0])
+        low, high = band_corners(r, t, tol)
+        check(abs(upper[i][1] - m.y(high)) < 0.01 and abs(lower[i][1] - m.y(low)) < 0.01,
+              '%s: band at %.3f C is %.4f..%.4f px, corners give %.4f..%.4f' %
+              (name, t, upper[i][1], lower[i][1], m.y(high), m.y(low)))
+    shown = texts(root)
+    check('Worst case, charging' in shown, name + ': the band in the legend')
+    check(legend in shown, '%s: the band\'s tolerances %r in the legend %r' % (name, legend, shown[-12:]))
+
+
 def renders(svg_path, png_path):
     p = subprocess.run(['rsvg-convert', '-o', png_path, svg_path], capture_output=True)
     return p.returncode == 0 and open(png_path, 'rb').read(8) == b'\x89PNG\r\n\x1a\n'
@@ -181,6 +233,30 @@ def main():
             raw = out.decode('utf-8')
             check(not any(ord(c) < 0x20 and c != '\n' or 0x7f <= ord(c) <= 0x9f for c in raw),
                   'odd names: no control characters in the file')
+
+        if root is not None:
+            check(by_id(root, 'band') is None, name + ': no band without --band')
+
+    # The worst-case band: the tolerances' defaults, given ones, and none at all.
+    band_cases = [
+        ('band, defaults', lib[0], {}, [], {}, 'R \u00b11 %, R25 \u00b11 %'),
+        ('band, given tolerances', lib[2], {'ltf': 0.0, 'tco': 45.0, 'cells': 6.0},
+         ['--ltf', '0', '--tco', '45', '--cells', '6', '--res-tol', '0.5', '--r25-tol', '2', '--beta-tol', '3',
+          '--vcc-tol', '1', '--ref-tol', '0.5'],
+         {'res': 0.5, 'r25': 2, 'beta': 3, 'vcc': 1}, 'B \u00b13 %, Vcc \u00b11 %'),
+        ('band, no tolerances', lib[0], {}, ['--res-tol', '0', '--r25-tol', '0', '--beta-tol', '0'],
+         {'res': 0, 'r25': 0, 'beta': 0}, 'R \u00b10 %, R25 \u00b10 %'),
+    ]
+    for i, (name, entry, params, args, tol, legend) in enumerate(band_cases):
+        row = str(lib.index(entry) + 1)
+        status, out, err = run(tempnet, shipped, ['--thermistor', row, '--format', 'svg', '--band'] + args)
+        check(status == 0, '%s: status %d %s' % (name, status, err))
+        root = check_design(name, out, entry, params)
+        if root is not None:
+            check_band(name, root, entry, params, tol, legend)
+        svg_path, png_path = os.path.join(work, 'band%d.svg' % i), os.path.join(work, 'band%d.png' % i)
+        open(svg_path, 'wb').write(out)
+        check(renders(svg_path, png_path), name + ': rsvg-convert renders it')
 
     # --report writes the same picture into a file.
     report = os.path.join(work, 'report.svg')

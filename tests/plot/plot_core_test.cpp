@@ -7,6 +7,7 @@
 #include "core/design_pipeline.h"
 #include "core/plot_data.h"
 #include "core/plot_svg.h"
+#include "core/tolerance_band.h"
 
 namespace {
 
@@ -98,4 +99,71 @@ TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
     EXPECT_NE(svg.find("marker-ltf-entered"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(Band, EnclosesTheCurveAndMeetsItWithoutTolerances) {
+    const DesignResult r = worked_example();
+    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    PlotData p = plot_data(in, default_plot_range(in), 200);
+    add_band(p, in, Tolerances{});
+    ASSERT_EQ(p.band.size(), p.samples.size());
+    for (std::size_t i = 0; i < p.band.size(); ++i) {
+        EXPECT_EQ(p.band[i].t, p.samples[i].t);
+        EXPECT_LT(p.band[i].low, p.samples[i].charging) << p.band[i].t;
+        EXPECT_GT(p.band[i].high, p.samples[i].charging) << p.band[i].t;
+    }
+    EXPECT_EQ(p.band_tolerances, (std::vector<std::string>{"R \u00B11 %", "R25 \u00B11 %", "B \u00B11 %"}));
+
+    Tolerances none;
+    none.resistor = none.r25 = none.beta = 0;
+    add_band(p, in, none);
+    for (std::size_t i = 0; i < p.band.size(); ++i) {
+        EXPECT_EQ(p.band[i].low, p.samples[i].charging);
+        EXPECT_EQ(p.band[i].high, p.samples[i].charging);
+    }
+}
+
+TEST(Band, EdgesAreTheExtremeCorners) {
+    // The TS voltage rises with RT2, R25 and vcc and falls with RT1; the B
+    // constant raises it below 25 degrees C and lowers it above.
+    const DesignResult r = worked_example();
+    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    Tolerances t;
+    t.resistor = 1;
+    t.r25 = 2;
+    t.beta = 3;
+    t.vcc = 0.5;
+    t.ref = 10;  // moves the levels, not the curve
+    const NetworkValues& v = in.network;
+    const double beta = beta_25_85(v.C);
+    for (double temp : {-20.0, 10.0, 25.0, 40.0, 80.0}) {
+        const std::vector<BandSample> band = charging_band(v, variable_tolerances(t), {{temp, 0, 0}});
+        const double b = temp < 25 ? 0.03 : -0.03;
+        Deviations up{}, down{};
+        up[tv_rt1] = -0.01, up[tv_rt2] = 0.01, up[tv_r25] = 0.02, up[tv_beta] = b, up[tv_vcc] = 0.005;
+        for (std::size_t i = 0; i < up.size(); ++i) down[i] = -up[i];
+        EXPECT_DOUBLE_EQ(band[0].high, toleranced_ts_voltage(v, beta, up, temp, true)) << temp;
+        EXPECT_DOUBLE_EQ(band[0].low, toleranced_ts_voltage(v, beta, down, temp, true)) << temp;
+    }
+    // At 25 degrees C the B constant moves nothing.
+    EXPECT_EQ(toleranced_ts_voltage(v, beta, Deviations{}, 25, true), ts_voltage(v, 25, true));
+}
+
+TEST(Band, SamplesWithoutAVoltageBreakThePolygon) {
+    const DesignResult r = worked_example();
+    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    PlotData p = plot_data(in, {0, 60}, 7);
+    add_band(p, in, Tolerances{});
+    p.band[3].low = p.band[3].high = std::numeric_limits<double>::quiet_NaN();
+    const std::string svg = plot_svg(in, p);
+    EXPECT_NE(svg.find("<polygon id=\"band\""), std::string::npos);
+    EXPECT_NE(svg.find("<polygon id=\"band-2\""), std::string::npos);
+    EXPECT_EQ(svg.find("band-3"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_NE(svg.find(">Worst case, charging<"), std::string::npos);
+    EXPECT_NE(svg.find(">R \u00B11 %, R25 \u00B11 %<"), std::string::npos);
+    EXPECT_NE(svg.find(">B \u00B11 %<"), std::string::npos);
+
+    p.band.clear();
+    EXPECT_EQ(plot_svg(in, p).find("band"), std::string::npos);
 }

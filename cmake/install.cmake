@@ -76,4 +76,6 @@ add_test(NAME install.tree
 # The .deb built, unpacked and run.
 add_test(NAME install.deb
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/deb_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-set_tests_properties(install.tree install.deb PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+# cpack runs the build folder's own build first: nothing else may read
+# build/bin meanwhile.
+set_tests_properties(install.tree install.deb PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)

@@ -26,7 +26,7 @@ ParameterCheck check_parameters(const DesignRecord& d) {
         const double v = d.*t.field;
         if (!(v >= t.low && v <= t.high)) return {false, t.message, t.entry};
     }
-    return {true, ""};
+    return {true, "", ""};
 }
 
 }  // namespace tempnet

@@ -52,6 +52,10 @@ struct DesignOutcome {
 // Thermistor, defaults and options, then the core's design pipeline.
 DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet::ThermistorEntry>& library);
 
+// The library read and the design made; a failure's messages (and the
+// search's warning) go to err, and `status` is then the exit status.
+DesignOutcome read_and_design(const DesignOptions& o, std::ostream& err);
+
 int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace tempnet_cli

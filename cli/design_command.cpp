@@ -108,22 +108,25 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     return outcome;
 }
 
+DesignOutcome read_and_design(const DesignOptions& o, std::ostream& err) {
+    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
+    if (!lib.ok) {
+        err << error_text(lib.message);
+        return {exit_file, "", {}};
+    }
+    const DesignOutcome outcome = design_sequence(o, lib.entries);
+    for (const std::string& w : outcome.run.warnings) err << error_text(w);
+    if (outcome.status != 0) err << outcome.message << '\n';
+    return outcome;
+}
+
 int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) { return write_design(o, {}, out, err); }
 
 namespace {
 
 int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err) {
-    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
-    if (!lib.ok) {
-        err << error_text(lib.message);
-        return exit_file;
-    }
-    const DesignOutcome outcome = design_sequence(o, lib.entries);
-    for (const std::string& w : outcome.run.warnings) err << error_text(w);
-    if (outcome.status != 0) {
-        err << outcome.message << '\n';
-        return outcome.status;
-    }
+    const DesignOutcome outcome = read_and_design(o, err);
+    if (outcome.status != 0) return outcome.status;
     std::string text;
     const DesignRun& run = outcome.run;
     tempnet::PlotRange range;

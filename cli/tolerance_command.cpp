@@ -51,17 +51,8 @@ CLI::Validator window_check() {
 }
 
 int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, std::ostream& out, std::ostream& err) {
-    const tempnet::LibraryRead lib = tempnet::read_library(o.library);
-    if (!lib.ok) {
-        err << error_text(lib.message);
-        return exit_file;
-    }
-    const DesignOutcome outcome = design_sequence(o, lib.entries);
-    for (const std::string& w : outcome.run.warnings) err << error_text(w);
-    if (outcome.status != 0) {
-        err << outcome.message << '\n';
-        return outcome.status;
-    }
+    const DesignOutcome outcome = read_and_design(o, err);
+    if (outcome.status != 0) return outcome.status;
     const std::vector<tempnet::Finding>& findings = outcome.run.diagnosis;
     // Parts off a network that cannot work say nothing: only the findings.
     if (tempnet::any_unusable(findings)) {

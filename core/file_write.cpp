@@ -18,33 +18,6 @@ FileReplace failed(const std::string& path, int error) {
     return {false, true, "cannot write " + path + ": " + std::strerror(error)};
 }
 
-// A file size limit must give an error to handle (and the temporary file
-// removed), not end the program.
-struct IgnoreFileSizeSignal {
-    struct sigaction old {};
-    IgnoreFileSizeSignal() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &old);
-    }
-    ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old, nullptr); }
-    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-};
-
-// 0, or the errno of the failure.
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 FileReplace write_in_place(const std::string& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return refused(path, std::strerror(errno));
@@ -109,6 +82,26 @@ FileReplace write_file_replacing(const std::string& path, std::string_view text)
         return failed(path, error);
     }
     return {true, true, ""};
+}
+
+IgnoreFileSizeSignal::IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &old);
+}
+
+IgnoreFileSizeSignal::~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old, nullptr); }
+
+int write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
 }
 
 }  // namespace tempnet

@@ -1,5 +1,6 @@
 #pragma once
 // Replacing a file's content so that a failure never leaves half a file.
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,18 @@ struct FileReplace {
 // than the file overwritten in place, and so is a file we may not write.
 // Devices and pipes (/dev/null, a FIFO) are written in place.
 FileReplace write_file_replacing(const std::string& path, std::string_view text);
+
+// While it lives, a file size limit gives the writes an error (EFBIG) to
+// handle instead of ending the program with SIGXFSZ.
+struct IgnoreFileSizeSignal {
+    struct sigaction old {};
+    IgnoreFileSizeSignal();
+    ~IgnoreFileSizeSignal();
+    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+};
+
+// Writes all of text to fd; 0, or the errno of the failure.
+int write_all(int fd, std::string_view text);
 
 }  // namespace tempnet

@@ -1,5 +1,7 @@
 #include "core/thermistor_library.h"
 
+#include "core/file_write.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -190,36 +192,11 @@ std::string library_line(double c0, double c1, double c2, const std::string& mak
 
 namespace {
 
-// A file size limit must give an error to handle, not end the program.
-struct IgnoreFileSizeSignal {
-    struct sigaction old {};
-    IgnoreFileSizeSignal() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &old);
-    }
-    ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &old, nullptr); }
-    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-};
-
 struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
 };
 
-// Writes all of text at the end of the file; 0 or the errno of the failure.
-int append_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -261,7 +238,7 @@ AppendOutcome append_thermistor(double c0, double c1, double c2, const std::stri
     text += library_line(c0, c1, c2, maker, part);
 
     const IgnoreFileSizeSignal no_sigxfsz;
-    const int error = append_all(fd, text);
+    const int error = write_all(fd, text);
     if (error != 0) {
         // Whatever part of the record reached the file goes again.
         const bool restored = ::ftruncate(fd, old_size) == 0;

@@ -5,13 +5,13 @@
 
 #include "pc/platform.h"
 #include "shell/boxes.h"
+#include "shell/palette.h"
 
 namespace guide {
 
 namespace {
 
 constexpr int kTextWidth = 66;
-constexpr std::uint8_t kColour = 52;  // as the parameter warnings
 
 // Words of text in lines of at most `width` characters (UTF-8 counted as characters).
 std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
@@ -83,10 +83,10 @@ void show_findings(Guide& g, const std::vector<tempnet::Finding>& findings) {
     kit::set_height(*w, static_cast<int>(lines.size()) + 3);
     kit::set_width(*w, kTextWidth + 4);
     kit::center_window(*w);
-    kit::set_colours(*w, kColour, kColour, kColour);
+    kit::set_colours(*w, palette::warning, palette::warning, palette::warning);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " WARNING ... ");
-    kit::set_border_attr(*w, kColour);
+    kit::set_border_attr(*w, palette::warning);
     kit::set_shadow(*w, true);
     bell(g);
     kit::paint(*w);

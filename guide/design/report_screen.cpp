@@ -8,6 +8,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -81,7 +82,7 @@ int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::st
 
 std::string choose_file(Guide& g, std::string& name) {
     g.message_buffer = "  Searching files in your current directory ...";
-    wait_box_open(g, 30, 23);
+    wait_box_open(g, palette::search, palette::search_border);
 
     kit::TextBuffer* tb = kit::create_buffer(g.kit);
     if (!tb) fail("Error -- unable to open file screen's title menu.\n");
@@ -91,15 +92,15 @@ std::string choose_file(Guide& g, std::string& name) {
     if (!title) fail("Error -- unable to open file-screen's title sed.\n");
     kit::set_border(*title, kit::Border::titled_box);
     kit::set_title(*title, " Enter or Choose a File Name ");
-    kit::set_border_attr(*title, 62);
-    kit::set_colours(*title, 63, 63, 63);
+    kit::set_border_attr(*title, palette::border);
+    kit::set_colours(*title, palette::label, palette::label, palette::label);
 
     kit::TextBuffer* lb = kit::create_buffer(g.kit);
     if (!lb) fail("Error -- unable to open file-screen menu\n");
-    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", 63, 49);
+    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", palette::label, palette::window);
     kit::menu_Printf(lb, "@f[############]\n", &name, kit::string_field);
-    kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", 48, 196);
-    kit::menu_Printf(lb, "   Files Found @a[%d]\n", 49);
+    kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", palette::figure, 196);
+    kit::menu_Printf(lb, "   Files Found @a[%d]\n", palette::window);
     const std::vector<std::string> names = list_directory();
     for (std::size_t i = 0; i < names.size(); ++i)
         kit::menu_Printf(lb, "@f[%d  %-20s]\n", static_cast<int>(i + 1), shown_name(names[i]).c_str());
@@ -107,9 +108,9 @@ std::string choose_file(Guide& g, std::string& name) {
     kit::Window* list = kit::open_window(g.kit, lb);
     if (!list) fail("Error -- unable to open file-screen sed\n");
     kit::set_height(*list, kListRows);
-    kit::set_colours(*list, 49, 49, 19);
+    kit::set_colours(*list, palette::window, palette::window, palette::chooser_current);
     kit::set_border(*list, kit::Border::scroll_bar);
-    kit::set_border_attr(*list, 19);
+    kit::set_border_attr(*list, palette::scroll_bar);
     // Names are not 8.3 here: the field keeps its 12 columns and scrolls.
     kit::set_field_max_length(*list, 0, kReportNameMax);
     kit::set_key_hook(*list, [&names](kit::Window& w, std::uint16_t key) { return choose_file_key(w, key, names); });
@@ -145,11 +146,11 @@ int write_report(Guide& g) {
     const tempnet::WriteOutcome out = tempnet::write_report_file(path, g.record);
     if (!out.ok) {
         bell(g);
-        warning_box(g, out.message, 20, 20);
+        warning_box(g, out.message, palette::file_error, palette::file_error);
         return 0;
     }
     g.message_buffer = "Writing file ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);
     return 1;

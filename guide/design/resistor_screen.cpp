@@ -6,6 +6,7 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -34,53 +35,54 @@ void resistor_value(kit::TextBuffer* b, int row, int col, double x, bool six_dec
     const std::string text = six_decimals ? tempnet::format_fixed(x, 6) : tempnet::format_fixed(x, 0, 6);
     if (fits(text, width)) {
         if (six_decimals)
-            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%lf@a[%d](%c)", row, col, 48, x, 49, 234);
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%lf@a[%d](%c)", row, col, palette::figure, x, palette::window, 234);
         else
-            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%6.0lf@a[%d](%c)", row, col, 48, x, 49, 234);
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%6.0lf@a[%d](%c)", row, col, palette::figure, x, palette::window, 234);
         return;
     }
-    kit::menu_Printf(b, "@p[%d,%d]@a[%d]%s@a[%d](%c)", row, col, 48, compact_number(x, width).c_str(), 49, 234);
+    kit::menu_Printf(b, "@p[%d,%d]@a[%d]%s@a[%d](%c)", row, col, palette::figure, compact_number(x, width).c_str(),
+                     palette::window, 234);
 }
 
 void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     const char* up = d.upper_pin.c_str();
     const char* low = d.lower_pin.c_str();
-    kit::menu_Printf(b, "@p[0,0]@a[%d]", 49);
+    kit::menu_Printf(b, "@p[0,0]@a[%d]", palette::window);
     kit::menu_Printf(b, "The threshold configuration divider will ");
     kit::menu_Printf(b, "be made up by three resistors:\n");
-    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", 48);
-    kit::menu_Printf(b, "Application Notes@a[%d].)\n", 49);
-    kit::menu_Printf(b, "@a[%d]", 63);
+    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", palette::figure);
+    kit::menu_Printf(b, "Application Notes@a[%d].)\n", palette::window);
+    kit::menu_Printf(b, "@a[%d]", palette::label);
     kit::menu_Printf(b, "                          R1      R2      R3\n");
-    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "\n");
     kit::menu_Printf(b, "                                             Calculated   Closest 1%%\n");
     kit::menu_Printf(b, "Resistor      Connection                      Value          Value\n");
-    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "@[80,%c]", 196);
-    kit::menu_Printf(b, "@a[%d] ", 49);
+    kit::menu_Printf(b, "@a[%d] ", palette::window);
 
-    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[7,10]Vcc %c@[5,%c]%c %s pin\n", 27, 196, 26, up);
     resistor_value(b, 7, 45, d.r1, false, kCalculatedWidth);
     resistor_value(b, 7, 60, tempnet::closest_e96(d.r1), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[8,10]%s pin %c@[5,%c]%c %s pin\n", up, 27, 196, 26, low);
     resistor_value(b, 8, 45, d.r2, false, kCalculatedWidth);
     resistor_value(b, 8, 60, tempnet::closest_e96(d.r2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[9,10]%s pin %c@[5,%c]%c Vss\n", low, 27, 196, 26);
     resistor_value(b, 9, 45, d.r3, false, kCalculatedWidth);
     resistor_value(b, 9, 60, tempnet::closest_e96(d.r3), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[10,10]in parallel with the thermistor");
     resistor_value(b, 10, 45, d.rt2, true, kCalculatedWidth);
     resistor_value(b, 10, 60, tempnet::closest_e96(d.rt2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[11,10]in series with the thermistor");
     resistor_value(b, 11, 45, d.rt1, true, kCalculatedWidth);
     resistor_value(b, 11, 60, tempnet::closest_e96(d.rt1), false, kClosestWidth);
@@ -102,12 +104,12 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
     kit::set_height(*w, kResistorRows);
     kit::set_width(*w, kResistorCols);
     kit::center_window(*w);
-    kit::set_colours(*w, 49, 49, 49);
+    kit::set_colours(*w, palette::window, palette::window, palette::window);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " Resistors Value ");
-    kit::set_border_attr(*w, 62);
+    kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
-    kit::set_shadowed_attr(*w, 8);
+    kit::set_shadowed_attr(*w, palette::shadowed);
     window = w;
 
     draw_key_bar(g, 4, 2);
@@ -142,7 +144,7 @@ kit::Window* open_rt_form(Guide& g, int frame_row) {
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " Alter RT2 and RT1 ");
     kit::set_shadow(*w, true);
-    kit::set_shadowed_attr(*w, 8);
+    kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_key_hook(*w, form_and_list_keys);
     return w;
 }
@@ -153,8 +155,8 @@ int run_rt_form(Guide& g, kit::Window& form) {
     // form runs again.
     g.record.rt2 = tempnet::closest_e96(g.record.rt2);
     g.record.rt1 = tempnet::closest_e96(g.record.rt1);
-    kit::set_colours(form, 113, 49, 112);
-    kit::set_border_attr(form, 62);
+    kit::set_colours(form, palette::field, palette::window, palette::current);
+    kit::set_border_attr(form, palette::border);
     kit::paint(form);
     kit::go_to_field(form, 0);
     return kit::run(form);

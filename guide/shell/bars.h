@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "shell/guide_state.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -16,8 +17,8 @@ void draw_bar(Guide& g, int first, int count, std::uint8_t bar_attr, bool bottom
               bool separators);
 
 // The three kinds of call the guide makes.
-inline void draw_title_bar(Guide& g, int first, int count = 1) { draw_bar(g, first, count, 113, false, true, false); }
-inline void draw_key_bar(Guide& g, int first, int count) { draw_bar(g, first, count, 48, true, false, true); }
-inline void draw_blank_key_bar(Guide& g) { draw_bar(g, 32, 1, 23, true, true, false); }
+inline void draw_title_bar(Guide& g, int first, int count = 1) { draw_bar(g, first, count, palette::title_bar, false, true, false); }
+inline void draw_key_bar(Guide& g, int first, int count) { draw_bar(g, first, count, palette::key_text, true, false, true); }
+inline void draw_blank_key_bar(Guide& g) { draw_bar(g, 32, 1, palette::background, true, true, false); }
 
 }  // namespace guide

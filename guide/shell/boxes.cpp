@@ -8,6 +8,7 @@
 #include "pc/platform.h"
 #include "pc/utf8.h"
 #include "shell/bars.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -166,7 +167,7 @@ int confirm_quit(Guide& g) {
     kit::menu_Printf(b, "@p[1,4]Do you really want to quit ?  ");
     kit::menu_Printf(b, "@p[4,8]@f[Continue]");
     kit::menu_Printf(b, "@p[4,22]@f[Quit]\n");
-    const int code = ask(g, b, {" Quit ? ... ", 7, 30, 240, 30, two_button_keys, kFileWarning, kExitWarning});
+    const int code = ask(g, b, {" Quit ? ... ", palette::button, palette::question, palette::button_current, palette::question, two_button_keys, kFileWarning, kExitWarning});
     return code == 1 ? 0 : 1;
 }
 
@@ -177,18 +178,19 @@ int confirm_quit_unsaved(Guide& g) {
     kit::menu_Printf(b, "@p[5,8]@f[Continue]");
     kit::menu_Printf(b, "@p[5,20]@f[Save and Quit]");
     kit::menu_Printf(b, "@p[5,37]@f[Quit]\n");
-    return ask(g, b, {" Quit ? ... ", 7, 30, 240, 30, three_button_keys, kFileWarning, kExitWarning});
+    return ask(g, b, {" Quit ? ... ", palette::button, palette::question, palette::button_current, palette::question, three_button_keys, kFileWarning, kExitWarning});
 }
 
 int confirm_overwrite(Guide& g, const std::string& name, bool exists) {
     if (!exists) return 1;
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
     kit::menu_Printf(b, "@p[1,5]Warning: file ");
-    kit::menu_Printf(b, "@a[%d]%12s@a[%d] ", 30, name.c_str(), 23);
+    kit::menu_Printf(b, "@a[%d]%12s@a[%d] ", palette::overwrite_name, name.c_str(), palette::overwrite_text);
     kit::menu_Printf(b, "already exists.    \n\n");
     kit::menu_Printf(b, "@p[4,10]@f[Cancel]");
     kit::menu_Printf(b, "@p[4,32]@f[Override]\n");
-    const int code = ask(g, b, {" WARNING ... ", 113, 23, 63, 20, two_button_keys, kFileWarning, kFileWarning});
+    const int code = ask(g, b, {" WARNING ... ", palette::overwrite_button, palette::overwrite_text, palette::overwrite_current,
+                           palette::overwrite_border, two_button_keys, kFileWarning, kFileWarning});
     return code == 1 ? 0 : 1;
 }
 

@@ -19,6 +19,7 @@
 #include "pc/platform.h"
 #include "pc/utf8.h"
 #include "shell/boxes.h"
+#include "shell/palette.h"
 #include "thermistor/list_screen.h"
 #include "thermistor/new_thermistor_screen.h"
 
@@ -35,7 +36,7 @@ std::string first_characters(const std::string& utf8, std::size_t n) { return st
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
     bell(g);
-    warning_box(g, g.message_buffer, 52, 52);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
 }
 
 // Row k of the list into the design record, with the parameter defaults.
@@ -103,7 +104,7 @@ State parameters_state(Guide& g) {
 
 State calculation_state(Guide& g) {
     g.message_buffer = "  Calclating resistor value, please wait ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     g.saved_parameters = tempnet::calculate_network(g.record);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.

@@ -1,6 +1,7 @@
 #include "shell/forms.h"
 
 #include "pc/platform.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -23,7 +24,7 @@ kit::Window* open_full_screen_form(Guide& g, kit::TextBuffer* b) {
     kit::set_height(*w, screen_rows(g) - 2);
     kit::set_width(*w, screen_cols(g));
     kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, 48, 31, 112);
+    kit::set_colours(*w, palette::form_field, palette::form_text, palette::current);
     kit::set_key_hook(*w, form_and_list_keys);
     return w;
 }

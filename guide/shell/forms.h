@@ -13,7 +13,7 @@ namespace guide {
 int form_and_list_keys(kit::Window& w, std::uint16_t key);
 
 // Opens a finished buffer as a full-screen form between the two bars: no
-// border, colours 48, 31, 112, the form-and-list hook. A window that cannot
+// border, colours of palette.h's forms, the form-and-list hook. A window that cannot
 // be opened ends the program (the display is closed first).
 kit::Window* open_full_screen_form(Guide& g, kit::TextBuffer* b);
 

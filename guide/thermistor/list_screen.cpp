@@ -12,6 +12,7 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -94,18 +95,18 @@ int choose_thermistor(Guide& g) {
     if (!list) fail("Error -- unable to open config sed.\n");
 
     kit::set_border(*list, kit::Border::scroll_bar);
-    kit::set_border_attr(*list, 19);
-    kit::set_colours(*list, 7, 49, 112);
+    kit::set_border_attr(*list, palette::scroll_bar);
+    kit::set_colours(*list, palette::list_row, palette::window, palette::current);
     kit::set_height(*list, kListRows);
     kit::set_key_hook(*list, thermistor_list_key);
 
     kit::set_height(*title, kit::get_height(*list) + 2);
     kit::set_width(*title, kit::get_width(*list) + 2);
     kit::center_window(*title);
-    kit::set_colours(*title, 63, 63, 63);
+    kit::set_colours(*title, palette::label, palette::label, palette::label);
     kit::set_border(*title, kit::Border::titled_box);
     kit::set_title(*title, " Available Thermistors ");
-    kit::set_border_attr(*title, 62);
+    kit::set_border_attr(*title, palette::border);
     kit::set_shadow(*title, true);
     const kit::Pos at = kit::get_position(*title);
     kit::set_position(*list, at.row + 3, at.col + 1);

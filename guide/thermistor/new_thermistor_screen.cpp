@@ -10,6 +10,7 @@
 #include "core/thermistor_fit.h"
 #include "core/thermistor_library.h"
 #include "shell/forms.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -36,7 +37,7 @@ std::string shown_name(const std::string& name) {
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
     bell(g);
-    warning_box(g, g.message_buffer, 52, 52);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
 }
 
 }  // namespace
@@ -52,13 +53,13 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     }
     kit::menu_Printf(b, "@p[1,3]Thermistor manufacturer ? @f[@[%d,#]]\n", &g.record.maker_name, kit::string_field,
                      kFieldWidth);
-    kit::menu_Printf(b, "\n@a[%d]", 31);
+    kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::menu_Printf(b, "@p[3,3]Part Number ? @f[@[%d,#]]\n", &g.record.part_name, kit::string_field, kFieldWidth);
-    kit::menu_Printf(b, "\n@a[%d]", 31);
+    kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::menu_Printf(b, "@p[5,3]Data file name ? @f[@[%d,#]]\n", &g.data_file_name, kit::string_field, kFieldWidth);
-    kit::menu_Printf(b, "@p[6,3]@a[%d][File must have one temperature/resistance per line]", 23);
-    kit::menu_Printf(b, "@p[7,3]@a[%d][With temperature first followed by a tab then resistance]", 23);
-    kit::menu_Printf(b, "\n@a[%d]", 31);
+    kit::menu_Printf(b, "@p[6,3]@a[%d][File must have one temperature/resistance per line]", palette::hint);
+    kit::menu_Printf(b, "@p[7,3]@a[%d][With temperature first followed by a tab then resistance]", palette::hint);
+    kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
     kit::set_field_max_length(*w, kDataFileField, kDataFileNameMax);
@@ -86,7 +87,7 @@ int run_new_thermistor_form(Guide& g, kit::Window& form) {
 bool accept_new_thermistor(Guide& g, kit::Window&) {
     bell(g);
     g.message_buffer = "  Calclating coefficient values, please wait ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     const tempnet::FitResult fit = tempnet::fit_thermistor(g.data_file_name);
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -105,11 +106,11 @@ bool accept_new_thermistor(Guide& g, kit::Window&) {
     g.message_buffer += "      C[1] = " + tempnet::format_lg(fit.C1) + "\n";
     g.message_buffer += "      C[2] = " + tempnet::format_lg(fit.C2) + "\n";
     g.message_buffer += "   STD Res = " + tempnet::format_lg(fit.std_res) + "\n";
-    info_box(g, g.message_buffer, 10, 30, 62, 48);
+    info_box(g, g.message_buffer, 10, 30, palette::message, palette::message_border);
 
     g.message_buffer = "Do you want to save this thermistor";
     const int width = static_cast<int>(g.message_buffer.size()) + 4;
-    if (!yes_no_box(g, g.message_buffer, 8, width, 62, 48)) return true;
+    if (!yes_no_box(g, g.message_buffer, 8, width, palette::message, palette::message_border)) return true;
 
     const tempnet::AppendOutcome saved = tempnet::append_thermistor(fit.C0, fit.C1, fit.C2, g.record.maker_name,
                                                                     g.record.part_name, g.library_path);

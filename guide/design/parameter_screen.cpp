@@ -50,8 +50,8 @@ kit::Window* open_parameter_form(Guide& g) {
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
-    draw_title_bar(g, 3);
-    draw_key_bar(g, 27, 5);
+    draw_title_bar(g, bars::selected_title);
+    draw_key_bar(g, bars::parameters);
     kit::paint(*w);
     return w;
 }

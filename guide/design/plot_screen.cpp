@@ -265,7 +265,7 @@ void show_plot(Guide& g) {
     kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
 
-    draw_key_bar(g, kPlotBar, kPlotBarEntries);
+    draw_key_bar(g, bars::plot);
     kit::paint(*w);
     read_key(g);
     kit::close_window(*w);

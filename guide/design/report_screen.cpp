@@ -128,7 +128,7 @@ std::string choose_file(Guide& g, std::string& name) {
     wait_box_close(g);
     kit::paint(*title);
     kit::paint(*list);
-    draw_key_bar(g, 8, 4);
+    draw_key_bar(g, bars::file_chooser);
 
     kit::run(*list);
     kit::close_window(*list);

@@ -112,7 +112,7 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
     kit::set_shadowed_attr(*w, palette::shadowed);
     window = w;
 
-    draw_key_bar(g, 4, 2);
+    draw_key_bar(g, bars::any_key);
     kit::paint(*w);
     const std::uint16_t key = read_key(g);
 
@@ -150,7 +150,7 @@ kit::Window* open_rt_form(Guide& g, int frame_row) {
 }
 
 int run_rt_form(Guide& g, kit::Window& form) {
-    draw_key_bar(g, 27, 5);
+    draw_key_bar(g, bars::parameters);
     // The values the user typed last time are rounded only now, when the
     // form runs again.
     g.record.rt2 = tempnet::closest_e96(g.record.rt2);

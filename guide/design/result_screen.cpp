@@ -82,7 +82,7 @@ std::uint16_t show_results(Guide& g) {
     kit::set_shadow(*w, true);
     kit::center_window(*w);
 
-    draw_key_bar(g, kResultBar, kResultBarEntries);
+    draw_key_bar(g, bars::results);
     kit::paint(*w);
     std::uint16_t key = read_key(g);
     while (!ends_results(key)) key = read_key(g);

@@ -24,7 +24,6 @@ namespace guide {
 
 namespace {
 
-// The screen's key-help run is kToleranceBar in the bar table: ESC, arrows, F10, F5.
 constexpr int kDegree = 248, kOhm = 234, kPlusMinus = 241, kLine = 196;
 constexpr int kColumn = 9;  // width of a figure in the table
 // Work that ends within this time shows no wait box.
@@ -156,7 +155,7 @@ kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::o
         }
         return 0;
     });
-    draw_key_bar(g, kToleranceBar, kToleranceBarEntries);
+    draw_key_bar(g, bars::tolerance);
     kit::paint(*w);
     return w;
 }

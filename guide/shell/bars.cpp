@@ -97,7 +97,8 @@ void open_background(Guide& g) {
     g.background = w;
 }
 
-void draw_bar(Guide& g, int first, int count, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+void draw_bar(Guide& g, BarRun run, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+    const int first = run.first, count = run.count;
     if (!g.background || first < 0 || count <= 0 || first + count > kBarEntries) return;
     kit::TextBuffer* b = g.background->buffer.get();
     const int row = bottom ? screen_rows(g) - 1 : 0;

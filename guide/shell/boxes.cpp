@@ -86,7 +86,7 @@ int ask(Guide& g, kit::TextBuffer* b, const QuestionBox& q) {
     kit::set_border_attr(*w, q.border);
     kit::set_key_hook(*w, q.hook);
     kit::set_shadow(*w, true);
-    draw_key_bar(g, 6, 2);
+    draw_key_bar(g, bars::buttons);
     kit::paint(*w);
     const int code = kit::run(*w);
     kit::close_window(*w);

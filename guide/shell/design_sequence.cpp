@@ -18,6 +18,7 @@
 #include "core/printable.h"
 #include "pc/platform.h"
 #include "pc/utf8.h"
+#include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/palette.h"
 #include "thermistor/list_screen.h"
@@ -29,7 +30,6 @@ namespace {
 
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
-constexpr int kSelectedEntry = 3;
 
 std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
 
@@ -44,7 +44,7 @@ void choose_row(Guide& g, int k) {
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
-    g.bars[kSelectedEntry].description =
+    g.bars[bars::selected_title.first].description =
         first_characters(tempnet::printable(e.maker_name) + line + tempnet::printable(e.part_name), kDescriptionMax);
     g.record.maker_name = e.maker_name;
     g.record.part_name = e.part_name;

@@ -79,8 +79,8 @@ std::uint16_t show_welcome(Guide& g) {
     kit::Window* w = screen_window(g, b, true);
     settle(*w, {screen_rows(g) - 10, screen_cols(g) - 20, 4, 10, palette::welcome, kit::Border::titled_box, " Welcome To ",
                 palette::welcome_title});
-    draw_title_bar(g, 0);
-    draw_key_bar(g, 4, 2);
+    draw_title_bar(g, bars::corvex_title);
+    draw_key_bar(g, bars::any_key);
     return read_and_close(g, *w);
 }
 
@@ -108,8 +108,8 @@ std::uint16_t show_introduction(Guide& g) {
     kit::Window* w = screen_window(g, b, false);
     settle(*w, {screen_rows(g) - 7, screen_cols(g) - 13, 3, 5, palette::window, kit::Border::titled_box,
                 " Thermistor Configuration Guide ", palette::border});
-    draw_title_bar(g, 1);
-    draw_key_bar(g, 15, 3);
+    draw_title_bar(g, bars::guide_title);
+    draw_key_bar(g, bars::introduction);
     return read_and_close(g, *w);
 }
 

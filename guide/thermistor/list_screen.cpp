@@ -113,8 +113,8 @@ int choose_thermistor(Guide& g) {
 
     kit::paint(*title);
     kit::paint(*list);
-    draw_title_bar(g, 1);
-    draw_key_bar(g, 22, 5);
+    draw_title_bar(g, bars::guide_title);
+    draw_key_bar(g, bars::thermistor_list);
 
     const int code = g.library.empty() ? run_empty_list(g) : kit::run(*list);
     kit::close_window(*list);

@@ -63,8 +63,8 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
     kit::set_field_max_length(*w, kDataFileField, kDataFileNameMax);
-    draw_title_bar(g, 2);
-    draw_key_bar(g, 18, 4);
+    draw_title_bar(g, bars::coefficient_title);
+    draw_key_bar(g, bars::new_thermistor);
     kit::paint(*w);
     return w;
 }

@@ -5,6 +5,7 @@
 
 #include "pc/platform.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -65,21 +66,11 @@ void show_findings(Guide& g, const std::vector<tempnet::Finding>& findings) {
         lines.back() = "...";
     }
 
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open findings menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open findings menu\n", OnFailure::close_display);
     for (std::size_t i = 0; i < lines.size(); ++i)
         kit::menu_Printf(b, "@p[%d,2]%s", static_cast<int>(i) + 1, lines[i].c_str());
     kit::menu_Printf(b, "@p[%d,2]Press any key to continue...", static_cast<int>(lines.size()) + 2);
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open findings sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open findings sed\n", OnFailure::close_display);
     kit::set_height(*w, static_cast<int>(lines.size()) + 3);
     kit::set_width(*w, kTextWidth + 4);
     kit::center_window(*w);

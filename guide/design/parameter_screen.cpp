@@ -3,6 +3,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -17,11 +18,7 @@ constexpr int kFieldWidth = 10;
 kit::Window* open_parameter_form(Guide& g) {
     tempnet::DesignRecord& d = g.record;
     const int real = kit::real_field;
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open background menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open background menu\n", OnFailure::close_display);
     kit::menu_Printf(b, "@p[3,3]Vcc voltage in volts ? @f[#######]\n", &d.vcc, real);
     kit::menu_Printf(b, "@p[5,3]Average voltage at the SNS pin while changing ? @f[@[%d,#]]\n", &d.vsns, real,
                      kFieldWidth);
@@ -56,6 +53,6 @@ kit::Window* open_parameter_form(Guide& g) {
     return w;
 }
 
-int run_parameter_form(Guide&, kit::Window& form) { return kit::run(form); }
+FormEnd run_parameter_form(Guide&, kit::Window& form) { return run_form(form); }
 
 }  // namespace guide

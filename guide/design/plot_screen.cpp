@@ -14,6 +14,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -242,20 +243,9 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
 }  // namespace
 
 void show_plot(Guide& g) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open plot menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open plot menu\n", OnFailure::close_display);
     write_grid(b, plot_grid(tempnet::plot_input(g.record, g.saved_parameters.ltf, g.saved_parameters.tco)));
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open plot sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open plot sed\n", OnFailure::close_display);
     kit::set_height(*w, kRows);
     kit::set_width(*w, kCols);
     kit::set_position(*w, 1, 0);

@@ -6,6 +6,7 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -18,11 +19,6 @@ constexpr int kResistorCols = 71;
 constexpr int kResistorTopRow = 2;
 // Each step of the move stays on the screen long enough to be seen.
 constexpr int kMoveStepMs = 40;
-
-[[noreturn]] void fail(Guide& g, const char* message, bool close_kit) {
-    if (close_kit) kit::close_display(g.kit);
-    throw pc::ProgramExit{1, message, false};
-}
 
 // Room for a value before its "(ohm)": up to the next column, and up to the
 // window's right edge for the 1% column.
@@ -91,16 +87,9 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 }  // namespace
 
 std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(g, "Error -- unable to open resistor menu\n", true);
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open resistor menu\n", OnFailure::close_display);
     write_resistor_text(b, g.record);
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(g, "Error -- unable to open resistor sed\n", false);
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open resistor sed\n", OnFailure::keep_display);
     kit::set_height(*w, kResistorRows);
     kit::set_width(*w, kResistorCols);
     kit::center_window(*w);
@@ -124,20 +113,13 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
 }
 
 kit::Window* open_rt_form(Guide& g, int frame_row) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(g, "Error -- unable to open RTs menu\n", true);
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open RTs menu\n", OnFailure::close_display);
     kit::menu_Printf(b, "\n");
     kit::menu_Printf(b, "Actual value that will be used for RT2 in ");
     kit::menu_Printf(b, "%c @f[########]\n\n", 234, &g.record.rt2, kit::real_field);
     kit::menu_Printf(b, "Actual value that will be used for RT1 in ");
     kit::menu_Printf(b, "%c @f[########]", 234, &g.record.rt1, kit::real_field);
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(g, "Error -- unable to open RTs sed\n", true);
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open RTs sed\n", OnFailure::close_display);
     kit::set_height(*w, 4);
     const int width = kit::get_width(*w);
     kit::set_position(*w, frame_row, kit::centred_position(g.kit, 4, width).col);
@@ -149,7 +131,7 @@ kit::Window* open_rt_form(Guide& g, int frame_row) {
     return w;
 }
 
-int run_rt_form(Guide& g, kit::Window& form) {
+FormEnd run_rt_form(Guide& g, kit::Window& form) {
     draw_key_bar(g, bars::parameters);
     // The values the user typed last time are rounded only now, when the
     // form runs again.
@@ -159,7 +141,7 @@ int run_rt_form(Guide& g, kit::Window& form) {
     kit::set_border_attr(form, palette::border);
     kit::paint(form);
     kit::go_to_field(form, 0);
-    return kit::run(form);
+    return run_form(form);
 }
 
 }  // namespace guide

@@ -4,6 +4,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -59,20 +60,9 @@ bool ends_results(std::uint16_t key) {
 }  // namespace
 
 std::uint16_t show_results(Guide& g) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open result menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open result menu\n", OnFailure::close_display);
     write_result_text(b, g.record);
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open result sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open result sed\n", OnFailure::close_display);
     kit::set_height(*w, 14);
     kit::set_width(*w, 60);
     kit::set_colours(*w, palette::field, palette::window, palette::current);

@@ -18,6 +18,7 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -136,11 +137,7 @@ void write_results(kit::TextBuffer* b, const Computed& c, const tempnet::DesignR
 }
 
 kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::optional<Computed>& c) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open tolerance menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open tolerance menu\n", OnFailure::close_display);
     write_form(b, e, beta);
     if (c)
         write_results(b, *c, g.record);
@@ -180,6 +177,16 @@ std::string entries_problem(const Entries& e) {
     return "";
 }
 
+// How a run of the form ended.
+enum class ToleranceKey { leave, take_best_pair, compute };
+
+ToleranceKey run_tolerance_form(kit::Window& w) {
+    const int code = kit::run(w);
+    if (code == 0) return ToleranceKey::leave;
+    if (code == pc::key::F5) return ToleranceKey::take_best_pair;
+    return ToleranceKey::compute;  // F10, or Enter in the last field
+}
+
 // The analysis, with the wait box when it takes longer than a blink.
 tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base, const tempnet::ToleranceSettings& s) {
     auto work = std::async(std::launch::async, [&base, s] { return tempnet::analyse_tolerance(base, s); });
@@ -209,13 +216,13 @@ bool show_tolerance(Guide& g) {
     for (;;) {
         kit::Window* w = open_tolerance_form(g, e, base.beta, computed);
         kit::go_to_field(*w, field);
-        const int code = kit::run(*w);
+        const ToleranceKey key = run_tolerance_form(*w);
         field = kit::current_field(*w);
-        if (code == 0) {
+        if (key == ToleranceKey::leave) {
             kit::close_window(*w);
             return false;
         }
-        if (code == pc::key::F5) {
+        if (key == ToleranceKey::take_best_pair) {
             if (!computed || !computed->analysis.best.found) {
                 warn(g, "  Press F10 first: there is no best pair to take yet  ");
                 kit::close_window(*w);
@@ -228,7 +235,6 @@ bool show_tolerance(Guide& g) {
             tempnet::evaluate_network(g.record);
             return true;
         }
-        // F10, or Enter in the last field.
         const std::string problem = entries_problem(e);
         if (!problem.empty() || !workable) {
             warn(g, problem.empty() ? "  This design has no workable network: nothing to compute  " : problem);

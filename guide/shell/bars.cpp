@@ -6,6 +6,7 @@
 
 #include "pc/platform.h"
 #include "pc/utf8.h"
+#include "shell/open_or_exit.h"
 
 namespace guide {
 
@@ -75,19 +76,10 @@ BarTable default_bar_table() {
 }
 
 void open_background(Guide& g) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open backgroud menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open backgroud menu\n", OnFailure::close_display);
     // The text reaches the last row, where the key-help bar goes.
     kit::menu_Printf(b, "@p[%d,0]", screen_rows(g) - 1);
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        throw pc::ProgramExit{1, "Error -- unable to open backgroud sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open backgroud sed\n", OnFailure::keep_display);
     kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_height(*w, screen_rows(g));
     kit::set_width(*w, screen_cols(g));

@@ -65,13 +65,13 @@ State new_thermistor_state(Guide& g) {
     kit::Window* form = open_new_thermistor_form(g);
     State next = State::list;
     for (;;) {
-        const int code = run_new_thermistor_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_new_thermistor_form(g, *form);
+        if (end == FormEnd::quit) {
             // Continue leads to the list, not back to the form.
             if (confirm_quit(g)) next = State::quit;
             break;
         }
-        if (code == pc::key::PgUp) break;
+        if (end == FormEnd::back) break;
         // A data file that could not be opened: the user corrects the name.
         if (accept_new_thermistor(g, *form)) break;
     }
@@ -82,13 +82,13 @@ State new_thermistor_state(Guide& g) {
 State parameters_state(Guide& g) {
     kit::Window* form = open_parameter_form(g);
     for (;;) {
-        const int code = run_parameter_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_parameter_form(g, *form);
+        if (end == FormEnd::quit) {
             if (!confirm_quit(g)) continue;
             kit::close_window(*form);
             return State::quit;
         }
-        if (code == pc::key::PgUp) {
+        if (end == FormEnd::back) {
             kit::close_window(*form);
             return State::list;
         }
@@ -130,8 +130,8 @@ State resistors_state(Guide& g) {
     const int frame_row = kit::get_position(*resistors).row + kit::get_height(*resistors) + 3;
     kit::Window* form = open_rt_form(g, frame_row);
     for (;;) {
-        const int code = run_rt_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_rt_form(g, *form);
+        if (end == FormEnd::quit) {
             if (!confirm_quit(g)) continue;
             kit::close_window(*form);
             kit::close_window(*resistors);
@@ -139,18 +139,18 @@ State resistors_state(Guide& g) {
         }
         kit::close_window(*form);
         kit::close_window(*resistors);
-        if (code == pc::key::PgUp) {
+        if (end == FormEnd::back) {
             tempnet::restore_parameters(g.record, g.saved_parameters);
             return State::parameters;
         }
         tempnet::evaluate_network(g.record);
-        g.unsaved_results = 1;
+        g.unsaved_results = true;
         return State::results;
     }
 }
 
 void save(Guide& g) {
-    if (write_report(g) == 1) g.unsaved_results = 0;
+    if (write_report(g)) g.unsaved_results = false;
 }
 
 State results_state(Guide& g) {
@@ -160,18 +160,18 @@ State results_state(Guide& g) {
         if (key == pc::key::F2) {
             save(g);
         } else if (key == pc::key::F3) {
-            if (show_tolerance(g)) g.unsaved_results = 1;
+            if (show_tolerance(g)) g.unsaved_results = true;
         } else if (key == pc::key::F4) {
             show_plot(g);
         } else if (key == pc::key::Esc) {
-            if (g.unsaved_results == 0) {
+            if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;
                 continue;
             }
-            const int answer = confirm_quit_unsaved(g);
-            if (answer == 3) return State::quit;
+            const UnsavedAnswer answer = confirm_quit_unsaved(g);
+            if (answer == UnsavedAnswer::quit) return State::quit;
             // Save and Quit saves and stays: the user leaves with Esc and Quit.
-            if (answer == 2) save(g);
+            if (answer == UnsavedAnswer::save_and_quit) save(g);
         }
     }
 }

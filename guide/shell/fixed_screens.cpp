@@ -3,6 +3,7 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -11,26 +12,12 @@ namespace {
 
 constexpr const char* kInformationMenu = "Error -- unable to open infomation menu\n";
 
-kit::TextBuffer* screen_buffer(Guide& g, bool close_display_first) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        if (close_display_first) kit::close_display(g.kit);
-        throw pc::ProgramExit{1, kInformationMenu, false};
-    }
-    return b;
-}
+kit::TextBuffer* screen_buffer(Guide& g, OnFailure how) { return buffer_or_exit(g, kInformationMenu, how); }
 
 // These screens cannot go on without their window either: treated like a
 // missing text buffer.
-kit::Window* screen_window(Guide& g, kit::TextBuffer* b, bool close_display_first) {
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        if (close_display_first) kit::close_display(g.kit);
-        throw pc::ProgramExit{1, kInformationMenu, false};
-    }
-    return w;
+kit::Window* screen_window(Guide& g, kit::TextBuffer* b, OnFailure how) {
+    return open_or_exit(g, b, kInformationMenu, how);
 }
 
 struct Frame {
@@ -64,7 +51,7 @@ std::uint16_t read_and_close(Guide& g, kit::Window& w) {
 }  // namespace
 
 std::uint16_t show_welcome(Guide& g) {
-    kit::TextBuffer* b = screen_buffer(g, true);
+    kit::TextBuffer* b = screen_buffer(g, OnFailure::close_display);
     kit::menu_Printf(b, "@a[%d]", palette::welcome_title);
     kit::menu_Printf(b, "@p[3,20]Corvex Configuration Guide");
     kit::menu_Printf(b, "@a[%d]", palette::welcome_version);
@@ -76,7 +63,7 @@ std::uint16_t show_welcome(Guide& g) {
     kit::menu_Printf(b, "@p[12,18]Nowhere Junction, XX 00000");
     kit::menu_Printf(b, "@p[13,10]Tel: (555) 555-0142");
     kit::menu_Printf(b, "@p[13,32]Fax: (555) 555-0143");
-    kit::Window* w = screen_window(g, b, true);
+    kit::Window* w = screen_window(g, b, OnFailure::close_display);
     settle(*w, {screen_rows(g) - 10, screen_cols(g) - 20, 4, 10, palette::welcome, kit::Border::titled_box, " Welcome To ",
                 palette::welcome_title});
     draw_title_bar(g, bars::corvex_title);
@@ -85,7 +72,7 @@ std::uint16_t show_welcome(Guide& g) {
 }
 
 std::uint16_t show_introduction(Guide& g) {
-    kit::TextBuffer* b = screen_buffer(g, false);
+    kit::TextBuffer* b = screen_buffer(g, OnFailure::keep_display);
     kit::menu_Printf(b, "\n");
     kit::menu_Printf(b, "This Thermistor Configuration Guide aids you in selecting the\n");
     kit::menu_Printf(b, "proper resistor network for the ");
@@ -105,7 +92,7 @@ std::uint16_t show_introduction(Guide& g) {
     kit::menu_Printf(b, "@a[%d]Warning:@a[%d] Incorrect parameters may cause some calculations to fail.\n",
                      palette::warning, palette::window);
     kit::menu_Printf(b, "If you have problems with this application, call Arkenwell.\n");
-    kit::Window* w = screen_window(g, b, false);
+    kit::Window* w = screen_window(g, b, OnFailure::keep_display);
     settle(*w, {screen_rows(g) - 7, screen_cols(g) - 13, 3, 5, palette::window, kit::Border::titled_box,
                 " Thermistor Configuration Guide ", palette::border});
     draw_title_bar(g, bars::guide_title);
@@ -114,10 +101,10 @@ std::uint16_t show_introduction(Guide& g) {
 }
 
 void show_farewell(Guide& g) {
-    kit::TextBuffer* b = screen_buffer(g, true);
+    kit::TextBuffer* b = screen_buffer(g, OnFailure::close_display);
     kit::menu_Printf(b, "@a[%d]", palette::background);
     kit::menu_Printf(b, "@p[4,11]Thank you for considering Arkenwell !");
-    kit::Window* w = screen_window(g, b, true);
+    kit::Window* w = screen_window(g, b, OnFailure::close_display);
     settle(*w, {screen_rows(g) - 15, screen_cols(g) - 20, 6, 10, palette::background, kit::Border::box, nullptr, -1});
     wait_seconds(g, 2.0);
     kit::close_window(*w);

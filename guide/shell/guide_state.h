@@ -45,7 +45,7 @@ struct Guide {
     std::string report_name;                // the chooser's File Name, kept between saves
 
     // Design sequence.
-    int unsaved_results = 0;
+    bool unsaved_results = false;
     tempnet::DesignParameters saved_parameters;
 
     // New-thermistor form: the data file name typed last, kept for the run.

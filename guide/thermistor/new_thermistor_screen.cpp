@@ -10,6 +10,7 @@
 #include "core/thermistor_fit.h"
 #include "core/thermistor_library.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -46,11 +47,7 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     g.record.maker_name = "XYZ Corp.";
     g.record.part_name = "123";
 
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open background menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open background menu\n", OnFailure::close_display);
     kit::menu_Printf(b, "@p[1,3]Thermistor manufacturer ? @f[@[%d,#]]\n", &g.record.maker_name, kit::string_field,
                      kFieldWidth);
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
@@ -69,10 +66,10 @@ kit::Window* open_new_thermistor_form(Guide& g) {
     return w;
 }
 
-int run_new_thermistor_form(Guide& g, kit::Window& form) {
+FormEnd run_new_thermistor_form(Guide& g, kit::Window& form) {
     for (;;) {
-        const int code = kit::run(form);
-        if (code == 0 || code == pc::key::PgUp) return code;
+        const FormEnd end = run_form(form);
+        if (end == FormEnd::quit || end == FormEnd::back) return end;
         const std::string& maker = g.record.maker_name;
         const std::string& part = g.record.part_name;
         if (holds_separator(maker) || holds_separator(part))
@@ -80,7 +77,7 @@ int run_new_thermistor_form(Guide& g, kit::Window& form) {
         else if (tempnet::holds_control(maker) || tempnet::holds_control(part))
             warn(g, "  A name must not hold control characters");
         else
-            return code;
+            return end;
     }
 }
 

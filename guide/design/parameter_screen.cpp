@@ -20,6 +20,7 @@ kit::Window* open_parameter_form(Guide& g) {
     const int real = kit::real_field;
     kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open background menu\n", OnFailure::close_display);
     kit::menu_Printf(b, "@p[3,3]Vcc voltage in volts ? @f[#######]\n", &d.vcc, real);
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     kit::menu_Printf(b, "@p[5,3]Average voltage at the SNS pin while changing ? @f[@[%d,#]]\n", &d.vsns, real,
                      kFieldWidth);
     kit::menu_Printf(b, "@p[6,3]@a[%d][0.235V for switch-mode or 0V for current ", palette::hint);

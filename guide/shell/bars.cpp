@@ -28,6 +28,7 @@ BarTable default_bar_table() {
     return BarTable{{
         {"Corvex Configuration Guide", palette::title_bar, " ", palette::title_bar},
         {"Thermistor Configuration Guide", palette::title_bar, " ", palette::title_bar},
+        // Historic spelling, kept on purpose: tests and users' scripts match it.
         {"Thermistor Coeffecient Calculation", palette::title_bar, " ", palette::title_bar},
         {"Thermistor Selected: ", palette::title_bar, "", palette::title_bar},
         {"ESC", palette::key, "quit", palette::key_text},
@@ -76,6 +77,7 @@ BarTable default_bar_table() {
 }
 
 void open_background(Guide& g) {
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open backgroud menu\n", OnFailure::close_display);
     // The text reaches the last row, where the key-help bar goes.
     kit::menu_Printf(b, "@p[%d,0]", screen_rows(g) - 1);

@@ -103,6 +103,7 @@ State parameters_state(Guide& g) {
 }
 
 State calculation_state(Guide& g) {
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     g.message_buffer = "  Calclating resistor value, please wait ...";
     wait_box_open(g, palette::message, palette::message_border);
     g.saved_parameters = tempnet::calculate_network(g.record);

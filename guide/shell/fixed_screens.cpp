@@ -10,6 +10,7 @@ namespace guide {
 
 namespace {
 
+// Historic spelling, kept on purpose: tests and users' scripts match it.
 constexpr const char* kInformationMenu = "Error -- unable to open infomation menu\n";
 
 kit::TextBuffer* screen_buffer(Guide& g, OnFailure how) { return buffer_or_exit(g, kInformationMenu, how); }

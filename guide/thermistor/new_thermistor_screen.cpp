@@ -83,6 +83,7 @@ FormEnd run_new_thermistor_form(Guide& g, kit::Window& form) {
 
 bool accept_new_thermistor(Guide& g, kit::Window&) {
     bell(g);
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     g.message_buffer = "  Calclating coefficient values, please wait ...";
     wait_box_open(g, palette::message, palette::message_border);
     const tempnet::FitResult fit = tempnet::fit_thermistor(g.data_file_name);
@@ -98,6 +99,7 @@ bool accept_new_thermistor(Guide& g, kit::Window&) {
         return true;
     }
 
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     g.message_buffer = "   Calculated Coeffecients\n";
     g.message_buffer += "      C[0] = " + tempnet::format_lg(fit.C0) + "\n";
     g.message_buffer += "      C[1] = " + tempnet::format_lg(fit.C1) + "\n";

@@ -36,17 +36,10 @@ struct DesignRecord {
     double vts_t_from = 0, vts_t_to = 0;
 };
 
-// 5.0, 0.235, 10, 50, 30, 1.0, 1.8, 4: written each time a thermistor is chosen.
-inline void load_parameter_defaults(DesignRecord& d) {
-    d.vcc = 5.0;
-    d.vsns = 0.235;
-    d.ltf = 10;
-    d.tco = 50;
-    d.t_typ = 30;
-    d.dTdt_typ_rate = 1.0;
-    d.vmcv = 1.8;
-    d.cells = 4;
-}
+// The parameters' defaults: 5 V supply, 0.235 V on SNS (switch-mode), LTF
+// 10 and TCO 50 degrees C, 1.0 degrees C/minute at 30 degrees C, 1.8 V per
+// cell, 4 cells.
+inline constexpr DesignParameters default_parameters{5.0, 0.235, 10, 50, 30, 1.0, 1.8, 4};
 
 inline DesignParameters saved_parameters(const DesignRecord& d) {
     return {d.vcc, d.vsns, d.ltf, d.tco, d.t_typ, d.dTdt_typ_rate, d.vmcv, d.cells};
@@ -62,5 +55,8 @@ inline void restore_parameters(DesignRecord& d, const DesignParameters& p) {
     d.vmcv = p.vmcv;
     d.cells = p.cells;
 }
+
+// Written each time a thermistor is chosen.
+inline void load_parameter_defaults(DesignRecord& d) { restore_parameters(d, default_parameters); }
 
 }  // namespace tempnet

@@ -6,7 +6,9 @@ namespace tempnet {
 namespace {
 
 // One decade of E96 plus 100.0 so every value has an upper neighbour.
-constexpr double e96_table[97] = {
+constexpr int e96_per_decade = 96;
+constexpr double decade_top = 100;
+constexpr double e96_table[e96_per_decade + 1] = {
     10.0, 10.2, 10.5, 10.7, 11.0, 11.3, 11.5, 11.8, 12.1, 12.4, 12.7, 13.0, 13.3, 13.7, 14.0, 14.3,
     14.7, 15.0, 15.4, 15.8, 16.2, 16.5, 16.9, 17.4, 17.8, 18.2, 18.7, 19.1, 19.6, 20.0, 20.5, 21.0,
     21.5, 22.1, 22.6, 23.2, 23.7, 24.3, 24.9, 25.5, 26.1, 26.7, 27.4, 28.0, 28.7, 29.4, 30.1, 30.9,
@@ -18,21 +20,27 @@ constexpr double e96_table[97] = {
 }  // namespace
 
 double closest_e96(double x) {
-    if (!(x >= 10) || x > 1000000) return -1.0;
+    if (!(x >= e96_lowest) || x > e96_highest) return -1.0;
     double s = 1;
-    while (x / s > 100) s *= 10;
+    while (x / s > decade_top) s *= 10;
     const double d = x / s;
     int i = 1;
-    while (i < 96 && !(d < e96_table[i])) ++i;
+    while (i < e96_per_decade && !(d < e96_table[i])) ++i;
     if (d - e96_table[i - 1] <= e96_table[i] - d) return e96_table[i - 1] * s;
     return e96_table[i] * s;
 }
 
+// RB1's candidates: table entries 46..95 times 10 000, 301 000 to 976 000 ohms.
+constexpr int rb1_first = 46, rb1_last = 95;
+constexpr double rb1_scale = 10000;
+// Larger than any ratio error, so the first candidate is taken.
+constexpr double no_error_yet = 10000;
+
 void find_battery_divider(double cells, double& rb1, double& rb2) {
-    double best_error = 10000;
+    double best_error = no_error_yet;
     double best_rb1 = -1.0, best_rb2 = -1.0;
-    for (int i = 46; i <= 95; ++i) {
-        const double r_1 = e96_table[i] * 10000;
+    for (int i = rb1_first; i <= rb1_last; ++i) {
+        const double r_1 = e96_table[i] * rb1_scale;
         const double r_2 = closest_e96(r_1 / (cells - 1));
         if (r_2 > 0) {
             const double error = std::fabs(cells - (r_2 + r_1) / r_2);

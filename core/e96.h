@@ -3,6 +3,9 @@
 
 namespace tempnet {
 
+// The range closest_e96 rounds, ohms.
+inline constexpr double e96_lowest = 10, e96_highest = 1000000;
+
 // Nearest E96 value in ohms, or -1.0 below 10, above 1 000 000 or NaN.
 double closest_e96(double x);
 

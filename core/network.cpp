@@ -53,23 +53,23 @@ double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv) { ret
 
 TcovSearch find_tcov(const DesignRecord& d) {
     TcovSearch s;
-    double v = 1.0;
-    double step = 0.1;
-    while (v < 2.0) {
+    double v = tcov_search_start;
+    double step = tcov_search_step;
+    while (v < tcov_search_end) {
         ++s.passes;
         const RtPair rt = solve_rt(d, v);
-        const double rate = dTdt_rate(d, rt.rt1, rt.rt2, 0.008);
+        const double rate = dTdt_rate(d, rt.rt1, rt.rt2, typ_rate_window);
         if (rate > d.dTdt_typ_rate && step > 0) step = step * (-0.5);
         if ((rate < d.dTdt_typ_rate || std::isnan(rate)) && step < 0) step = step * (-0.5);
-        if (std::fabs(step) < 0.0005) break;
+        if (std::fabs(step) < tcov_search_resolution) break;
         v = v + step;
     }
     s.tcov_searched = v;
     // Up to 2.0, the range the warning itself names.
-    if (v < 1.0 || v > 2.0 || std::isnan(v)) {
+    if (v < tcov_low || v > tcov_high || std::isnan(v)) {
         s.warning = true;
         s.message = "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = " + format_lg(v) + ", using 1.0";
-        v = 1.0;
+        v = tcov_fallback;
     }
     s.tcov = v;
     return s;
@@ -89,9 +89,9 @@ void design_network(DesignRecord& d) {
         d.lower_pin = "MCV";
         vl = d.vmcv;
     }
-    d.r3 = (vl * 100000) / d.vcc;
-    d.r2 = (vu * 100000) / d.vcc - d.r3;
-    d.r1 = (100000 - d.r3) - d.r2;
+    d.r3 = (vl * divider_total) / d.vcc;
+    d.r2 = (vu * divider_total) / d.vcc - d.r3;
+    d.r1 = (divider_total - d.r3) - d.r2;
     const RtPair rt = solve_rt(d, d.tcov);
     d.rt1 = rt.rt1;
     d.rt2 = rt.rt2;

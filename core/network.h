@@ -23,8 +23,18 @@ double temp_at_vts(const DesignRecord& d, double v, double rt1, double rt2);
 // dT/dt rate at t_typ, degrees C per minute, for a window of +-dv volts.
 double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv);
 
+// The cut-off voltage search: it steps from start by step (halved and turned
+// round each time it passes the wanted rate) while below end, and stops when
+// the step falls under resolution. A result outside low..high is replaced by
+// fallback.
+inline constexpr double tcov_search_start = 1.0;
+inline constexpr double tcov_search_step = 0.1;
+inline constexpr double tcov_search_end = 2.0;
+inline constexpr double tcov_search_resolution = 0.0005;
+inline constexpr double tcov_low = 1.0, tcov_high = 2.0, tcov_fallback = 1.0;
+
 struct TcovSearch {
-    double tcov = 1.0;
+    double tcov = tcov_fallback;
     double tcov_searched = 0;  // where the search ended, before any replacement
     int passes = 0;          // evaluations of the rate
     bool warning = false;    // the result was out of range and replaced by 1.0

@@ -2,7 +2,7 @@
 
 namespace tempnet {
 
-double prohibit_level(double tcov) { return (ltf_level - tcov) * 0.125 + tcov; }
+double prohibit_level(double tcov) { return (ltf_level - tcov) * prohibit_fraction + tcov; }
 
 ChipLevels levels_with_tcov(double tcov, double mcv) {
     ChipLevels l;
@@ -51,7 +51,7 @@ double rate_at(const NetworkValues& v, double dv) {
     const double vts = ts_voltage(v, v.t_typ, true);
     const double ta = temperature_at_vts(v, vts - dv);
     const double tb = temperature_at_vts(v, vts + dv);
-    return ((ta - tb) * 60) / 68;
+    return ((ta - tb) * rate_scale_times) / rate_scale_over;
 }
 
 RtSolution solve_rt_values(const Coefficients& C, double vcc, double vsns, double ltf, double tco, double v) {
@@ -74,9 +74,9 @@ NetworkFigures network_figures(const NetworkValues& v, const ChipLevels& levels)
     f.ltf = temperature_at_level(v, levels.ltf, false);
     f.tco = temperature_at_level(v, levels.tcov, true);
     f.t_prohibit = temperature_at_level(v, levels.prohibit, false);
-    f.dTdt_min_rate = rate_at(v, 0.006);
-    f.dTdt_typ_rate = rate_at(v, 0.008);
-    f.dTdt_max_rate = rate_at(v, 0.010);
+    f.dTdt_min_rate = rate_at(v, min_rate_window);
+    f.dTdt_typ_rate = rate_at(v, typ_rate_window);
+    f.dTdt_max_rate = rate_at(v, max_rate_window);
     f.tcov = levels.tcov;
     f.mcv_pin = levels.mcv;
     f.max_battery_voltage = max_battery_voltage(v, levels.mcv);

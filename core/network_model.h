@@ -7,8 +7,23 @@
 
 namespace tempnet {
 
-// The chip's low-temperature fault level on TS, not charging.
+// The chip's low-temperature fault level on TS, not charging, V.
 inline constexpr double ltf_level = 2.0;
+// The charge prohibition level lies this share of the way from the cut-off
+// voltage up to the LTF level.
+inline constexpr double prohibit_fraction = 0.125;
+// The threshold divider R1 + R2 + R3, ohms.
+inline constexpr double divider_total = 100000;
+
+// The dT/dt windows, +-V around the TS voltage at t_typ while charging: the
+// minimum, typical and maximum rates (the tcov search aims the typical one).
+inline constexpr double min_rate_window = 0.006;
+inline constexpr double typ_rate_window = 0.008;
+inline constexpr double max_rate_window = 0.010;
+// A window's temperature span times 60 over 68 is the rate in degrees C per
+// minute, the application note's scale.
+inline constexpr double rate_scale_times = 60;
+inline constexpr double rate_scale_over = 68;
 
 struct NetworkValues {
     Coefficients C{};

@@ -10,6 +10,8 @@ struct RangeTest {
     const char* entry;
 };
 
+// The ranges the parameters form names in its hints; each message is the
+// warning box text as shown.
 const RangeTest range_tests[] = {
     {&DesignRecord::ltf, -10, 10, "  Low temperature fault (LTF) threshold should be >= -10 and <= 10", "ltf"},
     {&DesignRecord::tco, 40, 60, "  High temperature cut-off (TCO) threshold should be >= 40 and <= 60", "tco"},

@@ -5,13 +5,14 @@
 
 #include "pc/platform.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
 namespace {
 
 constexpr int kTextWidth = 66;
-constexpr std::uint8_t kColour = 52;  // as the parameter warnings
 
 // Words of text in lines of at most `width` characters (UTF-8 counted as characters).
 std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
@@ -65,28 +66,18 @@ void show_findings(Guide& g, const std::vector<tempnet::Finding>& findings) {
         lines.back() = "...";
     }
 
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open findings menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open findings menu\n", OnFailure::close_display);
     for (std::size_t i = 0; i < lines.size(); ++i)
         kit::menu_Printf(b, "@p[%d,2]%s", static_cast<int>(i) + 1, lines[i].c_str());
     kit::menu_Printf(b, "@p[%d,2]Press any key to continue...", static_cast<int>(lines.size()) + 2);
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open findings sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open findings sed\n", OnFailure::close_display);
     kit::set_height(*w, static_cast<int>(lines.size()) + 3);
     kit::set_width(*w, kTextWidth + 4);
     kit::center_window(*w);
-    kit::set_colours(*w, kColour, kColour, kColour);
+    kit::set_colours(*w, palette::warning, palette::warning, palette::warning);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " WARNING ... ");
-    kit::set_border_attr(*w, kColour);
+    kit::set_border_attr(*w, palette::warning);
     kit::set_shadow(*w, true);
     bell(g);
     kit::paint(*w);

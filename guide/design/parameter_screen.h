@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "shell/forms.h"
 #include "shell/guide_state.h"
 
 namespace guide {
@@ -13,8 +14,7 @@ namespace guide {
 // Closed by the caller (kit::close_window).
 kit::Window* open_parameter_form(Guide& g);
 
-// Runs the form: 0 Esc, 0x4400 F10, 0x4900 PgUp, 8 Enter in the last field.
-// The typed values are in the record when it returns.
-int run_parameter_form(Guide& g, kit::Window& form);
+// Runs the form; the typed values are in the record when it returns.
+FormEnd run_parameter_form(Guide& g, kit::Window& form);
 
 }  // namespace guide

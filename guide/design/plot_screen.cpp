@@ -14,6 +14,8 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -25,8 +27,9 @@ constexpr int kRows = 20, kCols = 77;
 constexpr int kPlotRows = 16, kPlotLeft = 6, kPlotCols = kCols - kPlotLeft;
 constexpr int kAxisRow = kPlotRows, kTickRow = kPlotRows + 1, kLegendRow = kPlotRows + 2;
 
-// Attributes, on blue; the charge window on green.
-constexpr std::uint8_t kText = 31, kDim = 23;
+// The plot's own foregrounds, on blue; the charge window on green. Its
+// text and frame are the palette's form text and border.
+constexpr std::uint8_t kTextFg = palette::form_text & 0x0F;
 constexpr std::uint8_t kCharging = 14, kNotCharging = 12, kLtfLevel = 10, kCutoff = 11, kProhibit = 13;
 constexpr std::uint8_t kAchieved = 15, kEntered = 7;
 constexpr std::uint8_t kBlue = 0x10, kGreen = 0x20;
@@ -37,7 +40,7 @@ constexpr int kSingle = 196, kDouble = 205, kVertical = 179;
 
 struct Cell {
     char32_t glyph = U' ';
-    std::uint8_t fg = kText & 0x0F;
+    std::uint8_t fg = kTextFg;
     bool window = false;  // inside the charge window: green background
 };
 
@@ -118,27 +121,27 @@ Grid plot_grid(const tempnet::PlotInput& in) {
             for (int c = from; c <= to; ++c) g.cells[r][c].window = true;
 
     // Voltage axis with its ticks.
-    for (int r = 0; r < kPlotRows; ++r) g.put(r, kPlotLeft - 1, kVertical, kText & 0x0F);
+    for (int r = 0; r < kPlotRows; ++r) g.put(r, kPlotLeft - 1, kVertical, kTextFg);
     const double v_step = tempnet::tick_step(axis.hi - axis.lo, 7);
     for (double v = std::ceil(axis.lo / v_step) * v_step; v <= axis.hi + 1e-9; v += v_step) {
         const int r = std::min(axis.row(v), kPlotRows - 1);
         if (r < 0) continue;
-        g.put(r, kPlotLeft - 1, 180, kText & 0x0F);
-        g.text(r, 0, tempnet::format_fixed(v, 2) + "V", kText & 0x0F);
+        g.put(r, kPlotLeft - 1, 180, kTextFg);
+        g.text(r, 0, tempnet::format_fixed(v, 2) + "V", kTextFg);
     }
     // Temperature axis: a double line under the charge window.
-    g.put(kAxisRow, kPlotLeft - 1, 192, kText & 0x0F);
+    g.put(kAxisRow, kPlotLeft - 1, 192, kTextFg);
     for (int c = kPlotLeft; c < kCols; ++c)
-        g.put(kAxisRow, c, c >= from && c <= to && from >= 0 ? kDouble : kSingle, kText & 0x0F);
+        g.put(kAxisRow, c, c >= from && c <= to && from >= 0 ? kDouble : kSingle, kTextFg);
     const double t_step = tempnet::tick_step(range.to - range.from, 8);
     for (double t = std::ceil(range.from / t_step) * t_step; t <= range.to + 1e-9; t += t_step) {
         const int c = column_of(range, t);
         if (c < 0) continue;
-        g.put(kAxisRow, c, g.cells[kAxisRow][c].glyph == pc::cp437_to_unicode(kDouble) ? 207 : 193, kText & 0x0F);
+        g.put(kAxisRow, c, g.cells[kAxisRow][c].glyph == pc::cp437_to_unicode(kDouble) ? 207 : 193, kTextFg);
         const std::string label = tempnet::format_g(std::fabs(t) < 1e-9 ? 0 : t, 4);
-        g.text(kTickRow, c - static_cast<int>(label.size()) / 2, label, kText & 0x0F);
+        g.text(kTickRow, c - static_cast<int>(label.size()) / 2, label, kTextFg);
     }
-    g.text(kTickRow, kCols - 2, glyph(248) + "C", kText & 0x0F);
+    g.text(kTickRow, kCols - 2, glyph(248) + "C", kTextFg);
 
     // Thresholds: entered ones dotted, achieved ones solid, lettered at the top.
     for (const tempnet::PlotMarker& m : p.markers) {
@@ -202,7 +205,7 @@ Grid plot_grid(const tempnet::PlotInput& in) {
 
     // Legend.
     std::string line1 = glyph(kUpperHalf) + glyph(kLowerHalf) + " charging " + glyph(kBullet) + " not charging  ";
-    g.text(kLegendRow, 0, line1, kText & 0x0F);
+    g.text(kLegendRow, 0, line1, kTextFg);
     int c = static_cast<int>(pc::decode_utf8(line1).size());
     for (const tempnet::PlotLevel& l : p.levels) {
         const std::string item = glyph(level_glyph(l.kind)) + " " +
@@ -215,7 +218,7 @@ Grid plot_grid(const tempnet::PlotInput& in) {
     for (const tempnet::PlotMarker& m : p.markers)
         if (m.achieved) line2 += std::string(marker_letter(m.kind)) + " " + degrees(m.t) + " ";
     line2 += " : entered " + degrees(in.ltf_entered) + " " + degrees(in.tco_entered) + "  " + glyph(kDouble) + " charge window";
-    g.text(kLegendRow + 1, 0, line2, kText & 0x0F);
+    g.text(kLegendRow + 1, 0, line2, kTextFg);
     return g;
 }
 
@@ -240,30 +243,19 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
 }  // namespace
 
 void show_plot(Guide& g) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open plot menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open plot menu\n", OnFailure::close_display);
     write_grid(b, plot_grid(tempnet::plot_input(g.record, g.saved_parameters.ltf, g.saved_parameters.tco)));
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open plot sed\n", false};
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open plot sed\n", OnFailure::close_display);
     kit::set_height(*w, kRows);
     kit::set_width(*w, kCols);
     kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, kText, kText, kText);
+    kit::set_colours(*w, palette::form_text, palette::form_text, palette::form_text);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " TS Voltage against Temperature ");
-    kit::set_border_attr(*w, 62);
+    kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
 
-    draw_key_bar(g, kPlotBar, kPlotBarEntries);
+    draw_key_bar(g, bars::plot);
     kit::paint(*w);
     read_key(g);
     kit::close_window(*w);

@@ -8,6 +8,8 @@
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -19,8 +21,6 @@ constexpr int kListRows = 10;
 // Longer names are cut in the list so that its window stays on the screen;
 // the whole name is what Enter copies into the field.
 constexpr std::size_t kShownNameMax = 40;
-
-[[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
 
 // Cut between UTF-8 characters, with an ellipsis. A line break in a name
 // would start a new list row, so it shows as the PC's glyph for it, as the
@@ -81,35 +81,29 @@ int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::st
 
 std::string choose_file(Guide& g, std::string& name) {
     g.message_buffer = "  Searching files in your current directory ...";
-    wait_box_open(g, 30, 23);
+    wait_box_open(g, palette::search, palette::search_border);
 
-    kit::TextBuffer* tb = kit::create_buffer(g.kit);
-    if (!tb) fail("Error -- unable to open file screen's title menu.\n");
+    kit::TextBuffer* tb = buffer_or_exit(g, "Error -- unable to open file screen's title menu.\n", OnFailure::keep_display);
     kit::menu_Printf(tb, "\n");
-    kit::finish_buffer(tb);
-    kit::Window* title = kit::open_window(g.kit, tb);
-    if (!title) fail("Error -- unable to open file-screen's title sed.\n");
+    kit::Window* title = open_or_exit(g, tb, "Error -- unable to open file-screen's title sed.\n", OnFailure::keep_display);
     kit::set_border(*title, kit::Border::titled_box);
     kit::set_title(*title, " Enter or Choose a File Name ");
-    kit::set_border_attr(*title, 62);
-    kit::set_colours(*title, 63, 63, 63);
+    kit::set_border_attr(*title, palette::border);
+    kit::set_colours(*title, palette::label, palette::label, palette::label);
 
-    kit::TextBuffer* lb = kit::create_buffer(g.kit);
-    if (!lb) fail("Error -- unable to open file-screen menu\n");
-    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", 63, 49);
+    kit::TextBuffer* lb = buffer_or_exit(g, "Error -- unable to open file-screen menu\n", OnFailure::keep_display);
+    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", palette::label, palette::window);
     kit::menu_Printf(lb, "@f[############]\n", &name, kit::string_field);
-    kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", 48, 196);
-    kit::menu_Printf(lb, "   Files Found @a[%d]\n", 49);
+    kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", palette::figure, 196);
+    kit::menu_Printf(lb, "   Files Found @a[%d]\n", palette::window);
     const std::vector<std::string> names = list_directory();
     for (std::size_t i = 0; i < names.size(); ++i)
         kit::menu_Printf(lb, "@f[%d  %-20s]\n", static_cast<int>(i + 1), shown_name(names[i]).c_str());
-    kit::finish_buffer(lb);
-    kit::Window* list = kit::open_window(g.kit, lb);
-    if (!list) fail("Error -- unable to open file-screen sed\n");
+    kit::Window* list = open_or_exit(g, lb, "Error -- unable to open file-screen sed\n", OnFailure::keep_display);
     kit::set_height(*list, kListRows);
-    kit::set_colours(*list, 49, 49, 19);
+    kit::set_colours(*list, palette::window, palette::window, palette::chooser_current);
     kit::set_border(*list, kit::Border::scroll_bar);
-    kit::set_border_attr(*list, 19);
+    kit::set_border_attr(*list, palette::scroll_bar);
     // Names are not 8.3 here: the field keeps its 12 columns and scrolls.
     kit::set_field_max_length(*list, 0, kReportNameMax);
     kit::set_key_hook(*list, [&names](kit::Window& w, std::uint16_t key) { return choose_file_key(w, key, names); });
@@ -127,7 +121,7 @@ std::string choose_file(Guide& g, std::string& name) {
     wait_box_close(g);
     kit::paint(*title);
     kit::paint(*list);
-    draw_key_bar(g, 8, 4);
+    draw_key_bar(g, bars::file_chooser);
 
     kit::run(*list);
     kit::close_window(*list);
@@ -135,24 +129,24 @@ std::string choose_file(Guide& g, std::string& name) {
     return name;
 }
 
-int write_report(Guide& g) {
+bool write_report(Guide& g) {
     const std::string path = choose_file(g, g.report_name);
 
-    if (!confirm_overwrite(g, path, exists_as_file(path))) return 0;
+    if (!confirm_overwrite(g, path, exists_as_file(path))) return false;
 
     // The whole report is written before the wait box shows: an open or
     // write failure gets the warning box instead, and nothing counts as saved.
     const tempnet::WriteOutcome out = tempnet::write_report_file(path, g.record);
     if (!out.ok) {
         bell(g);
-        warning_box(g, out.message, 20, 20);
-        return 0;
+        warning_box(g, out.message, palette::file_error, palette::file_error);
+        return false;
     }
     g.message_buffer = "Writing file ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);
-    return 1;
+    return true;
 }
 
 }  // namespace guide

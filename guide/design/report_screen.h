@@ -16,8 +16,8 @@ constexpr std::size_t kMaxListedFiles = 500;
 constexpr int kReportNameMax = 255;
 
 // Lets the user choose a name, asks before replacing an existing file and
-// writes the report. 1 when a report file was written, 0 otherwise.
-int write_report(Guide& g);
+// writes the report. True when a report file was written.
+bool write_report(Guide& g);
 
 // Shows the chooser and returns the File Name field's text, however the
 // chooser ended. `name` is the field's text: shown when the chooser opens,

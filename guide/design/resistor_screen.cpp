@@ -6,6 +6,8 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -18,11 +20,6 @@ constexpr int kResistorTopRow = 2;
 // Each step of the move stays on the screen long enough to be seen.
 constexpr int kMoveStepMs = 40;
 
-[[noreturn]] void fail(Guide& g, const char* message, bool close_kit) {
-    if (close_kit) kit::close_display(g.kit);
-    throw pc::ProgramExit{1, message, false};
-}
-
 // Room for a value before its "(ohm)": up to the next column, and up to the
 // window's right edge for the 1% column.
 constexpr std::size_t kCalculatedWidth = 12;
@@ -34,53 +31,54 @@ void resistor_value(kit::TextBuffer* b, int row, int col, double x, bool six_dec
     const std::string text = six_decimals ? tempnet::format_fixed(x, 6) : tempnet::format_fixed(x, 0, 6);
     if (fits(text, width)) {
         if (six_decimals)
-            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%lf@a[%d](%c)", row, col, 48, x, 49, 234);
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%lf@a[%d](%c)", row, col, palette::figure, x, palette::window, 234);
         else
-            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%6.0lf@a[%d](%c)", row, col, 48, x, 49, 234);
+            kit::menu_Printf(b, "@p[%d,%d]@a[%d]%6.0lf@a[%d](%c)", row, col, palette::figure, x, palette::window, 234);
         return;
     }
-    kit::menu_Printf(b, "@p[%d,%d]@a[%d]%s@a[%d](%c)", row, col, 48, compact_number(x, width).c_str(), 49, 234);
+    kit::menu_Printf(b, "@p[%d,%d]@a[%d]%s@a[%d](%c)", row, col, palette::figure, compact_number(x, width).c_str(),
+                     palette::window, 234);
 }
 
 void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     const char* up = d.upper_pin.c_str();
     const char* low = d.lower_pin.c_str();
-    kit::menu_Printf(b, "@p[0,0]@a[%d]", 49);
+    kit::menu_Printf(b, "@p[0,0]@a[%d]", palette::window);
     kit::menu_Printf(b, "The threshold configuration divider will ");
     kit::menu_Printf(b, "be made up by three resistors:\n");
-    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", 48);
-    kit::menu_Printf(b, "Application Notes@a[%d].)\n", 49);
-    kit::menu_Printf(b, "@a[%d]", 63);
+    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", palette::figure);
+    kit::menu_Printf(b, "Application Notes@a[%d].)\n", palette::window);
+    kit::menu_Printf(b, "@a[%d]", palette::label);
     kit::menu_Printf(b, "                          R1      R2      R3\n");
-    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "\n");
     kit::menu_Printf(b, "                                             Calculated   Closest 1%%\n");
     kit::menu_Printf(b, "Resistor      Connection                      Value          Value\n");
-    kit::menu_Printf(b, "@a[%d]", 49);
+    kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "@[80,%c]", 196);
-    kit::menu_Printf(b, "@a[%d] ", 49);
+    kit::menu_Printf(b, "@a[%d] ", palette::window);
 
-    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[7,10]Vcc %c@[5,%c]%c %s pin\n", 27, 196, 26, up);
     resistor_value(b, 7, 45, d.r1, false, kCalculatedWidth);
     resistor_value(b, 7, 60, tempnet::closest_e96(d.r1), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[8,10]%s pin %c@[5,%c]%c %s pin\n", up, 27, 196, 26, low);
     resistor_value(b, 8, 45, d.r2, false, kCalculatedWidth);
     resistor_value(b, 8, 60, tempnet::closest_e96(d.r2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[9,10]%s pin %c@[5,%c]%c Vss\n", low, 27, 196, 26);
     resistor_value(b, 9, 45, d.r3, false, kCalculatedWidth);
     resistor_value(b, 9, 60, tempnet::closest_e96(d.r3), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[10,10]in parallel with the thermistor");
     resistor_value(b, 10, 45, d.rt2, true, kCalculatedWidth);
     resistor_value(b, 10, 60, tempnet::closest_e96(d.rt2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", 63, 49);
+    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", palette::label, palette::window);
     kit::menu_Printf(b, "@p[11,10]in series with the thermistor");
     resistor_value(b, 11, 45, d.rt1, true, kCalculatedWidth);
     resistor_value(b, 11, 60, tempnet::closest_e96(d.rt1), false, kClosestWidth);
@@ -89,28 +87,21 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 }  // namespace
 
 std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(g, "Error -- unable to open resistor menu\n", true);
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open resistor menu\n", OnFailure::close_display);
     write_resistor_text(b, g.record);
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(g, "Error -- unable to open resistor sed\n", false);
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open resistor sed\n", OnFailure::keep_display);
     kit::set_height(*w, kResistorRows);
     kit::set_width(*w, kResistorCols);
     kit::center_window(*w);
-    kit::set_colours(*w, 49, 49, 49);
+    kit::set_colours(*w, palette::window, palette::window, palette::window);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " Resistors Value ");
-    kit::set_border_attr(*w, 62);
+    kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
-    kit::set_shadowed_attr(*w, 8);
+    kit::set_shadowed_attr(*w, palette::shadowed);
     window = w;
 
-    draw_key_bar(g, 4, 2);
+    draw_key_bar(g, bars::any_key);
     kit::paint(*w);
     const std::uint16_t key = read_key(g);
 
@@ -122,42 +113,35 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
 }
 
 kit::Window* open_rt_form(Guide& g, int frame_row) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(g, "Error -- unable to open RTs menu\n", true);
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open RTs menu\n", OnFailure::close_display);
     kit::menu_Printf(b, "\n");
     kit::menu_Printf(b, "Actual value that will be used for RT2 in ");
     kit::menu_Printf(b, "%c @f[########]\n\n", 234, &g.record.rt2, kit::real_field);
     kit::menu_Printf(b, "Actual value that will be used for RT1 in ");
     kit::menu_Printf(b, "%c @f[########]", 234, &g.record.rt1, kit::real_field);
-    kit::finish_buffer(b);
-
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(g, "Error -- unable to open RTs sed\n", true);
-    }
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open RTs sed\n", OnFailure::close_display);
     kit::set_height(*w, 4);
     const int width = kit::get_width(*w);
     kit::set_position(*w, frame_row, kit::centred_position(g.kit, 4, width).col);
     kit::set_border(*w, kit::Border::titled_box);
     kit::set_title(*w, " Alter RT2 and RT1 ");
     kit::set_shadow(*w, true);
-    kit::set_shadowed_attr(*w, 8);
+    kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_key_hook(*w, form_and_list_keys);
     return w;
 }
 
-int run_rt_form(Guide& g, kit::Window& form) {
-    draw_key_bar(g, 27, 5);
+FormEnd run_rt_form(Guide& g, kit::Window& form) {
+    draw_key_bar(g, bars::parameters);
     // The values the user typed last time are rounded only now, when the
     // form runs again.
     g.record.rt2 = tempnet::closest_e96(g.record.rt2);
     g.record.rt1 = tempnet::closest_e96(g.record.rt1);
-    kit::set_colours(form, 113, 49, 112);
-    kit::set_border_attr(form, 62);
+    kit::set_colours(form, palette::field, palette::window, palette::current);
+    kit::set_border_attr(form, palette::border);
     kit::paint(form);
     kit::go_to_field(form, 0);
-    return kit::run(form);
+    return run_form(form);
 }
 
 }  // namespace guide

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "shell/forms.h"
 #include "shell/guide_state.h"
 
 namespace guide {
@@ -18,8 +19,7 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window);
 // horizontally; does not draw it. Closed by the caller (kit::close_window).
 kit::Window* open_rt_form(Guide& g, int frame_row);
 
-// Rounds rt2 and rt1 to E96, runs the form and returns its end code:
-// 0 Esc, 0x4400 F10, 0x4900 PgUp, 2 Enter in the last field.
-int run_rt_form(Guide& g, kit::Window& form);
+// Rounds rt2 and rt1 to E96, runs the form and tells how it ended.
+FormEnd run_rt_form(Guide& g, kit::Window& form);
 
 }  // namespace guide

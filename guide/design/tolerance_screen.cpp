@@ -18,14 +18,14 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
 namespace {
 
-// The screen's key-help run is kToleranceBar in the bar table: ESC, arrows, F10, F5.
 constexpr int kDegree = 248, kOhm = 234, kPlusMinus = 241, kLine = 196;
-constexpr int kHint = 23, kText = 31, kFigure = 30, kHeading = 19;
 constexpr int kColumn = 9;  // width of a figure in the table
 // Work that ends within this time shows no wait box.
 constexpr auto kBlink = std::chrono::milliseconds(150);
@@ -79,36 +79,36 @@ void write_form(kit::TextBuffer* b, Entries& e, double beta) {
     kit::menu_Printf(b, "@p[2,5]Resistors ? @f[#######]", &e.resistor, real);
     kit::menu_Printf(b, "@p[2,29]Thermistor R25 ? @f[#######]", &e.r25, real);
     kit::menu_Printf(b, "@p[2,56]Vcc ? @f[#######]\n", &e.vcc, real);
-    kit::menu_Printf(b, "@p[3,5]B25/85 (@a[%d]%.0lf K@a[%d]) ? @f[#######]", kHint, beta, kText, &e.beta, real);
+    kit::menu_Printf(b, "@p[3,5]B25/85 (@a[%d]%.0lf K@a[%d]) ? @f[#######]", palette::hint, beta, palette::form_text, &e.beta, real);
     kit::menu_Printf(b, "@p[3,38]LTF and cut-off levels ? @f[#######]\n", &e.ref, real);
     kit::menu_Printf(b, "@p[5,3]Yield window %c%cC ? @f[#######]", kPlusMinus, kDegree, &e.window, real);
     kit::menu_Printf(b, "@p[5,38]Monte Carlo boards ? @f[##########]\n", &e.boards, real);
-    kit::menu_Printf(b, "@p[6,3]@a[%d][F10 computes the corners, the boards and the best RT1/RT2 pair]@a[%d]\n", kHint,
-                     kText);
-    kit::menu_Printf(b, "@p[7,0]@a[%d]@[80,%c]@a[%d]\n", kHint, kLine, kText);
+    kit::menu_Printf(b, "@p[6,3]@a[%d][F10 computes the corners, the boards and the best RT1/RT2 pair]@a[%d]\n", palette::hint,
+                     palette::form_text);
+    kit::menu_Printf(b, "@p[7,0]@a[%d]@[80,%c]@a[%d]\n", palette::hint, kLine, palette::form_text);
 }
 
 void write_results(kit::TextBuffer* b, const Computed& c, const tempnet::DesignRecord& d) {
     const tempnet::ToleranceAnalysis& a = c.analysis;
-    kit::menu_Printf(b, "@p[8,29]@a[%d]Worst case (%ld corners)@p[8,55]%ld boards@a[%d]", kHeading, a.worst.corners,
-                     c.boards, kText);
-    kit::menu_Printf(b, "@p[9,29]@a[%d]     min      max   0.135%%      50%%  99.865%%@a[%d]", kHeading, kText);
+    kit::menu_Printf(b, "@p[8,29]@a[%d]Worst case (%ld corners)@p[8,55]%ld boards@a[%d]", palette::form_heading, a.worst.corners,
+                     c.boards, palette::form_text);
+    kit::menu_Printf(b, "@p[9,29]@a[%d]     min      max   0.135%%      50%%  99.865%%@a[%d]", palette::form_heading, palette::form_text);
     for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
         const FigureRow& f = figure_rows[i];
         const tempnet::Percentiles& p = c.analysis.monte_carlo.figures[static_cast<std::size_t>(i)];
         const tempnet::Range& w = a.worst.figures[static_cast<std::size_t>(i)];
         kit::menu_Printf(b, "@p[%d,3]%s", 10 + i, f.label);
-        kit::menu_Printf(b, "@p[%d,28]@a[%d]%s%s%s%s%s@a[%d] ", 10 + i, kFigure, column(w.min, f.precision).c_str(),
+        kit::menu_Printf(b, "@p[%d,28]@a[%d]%s%s%s%s%s@a[%d] ", 10 + i, palette::form_figure, column(w.min, f.precision).c_str(),
                          column(w.max, f.precision).c_str(), column(p.p0_135, f.precision).c_str(),
-                         column(p.p50, f.precision).c_str(), column(p.p99_865, f.precision).c_str(), kText);
+                         column(p.p50, f.precision).c_str(), column(p.p99_865, f.precision).c_str(), palette::form_text);
         if (f.unit[0] == 'C')
             kit::menu_Printf(b, "%c%s", kDegree, f.unit);
         else
             kit::menu_Printf(b, "%s", f.unit);
     }
     const tempnet::MonteCarlo& m = a.monte_carlo;
-    kit::menu_Printf(b, "@p[18,3]Yield: @a[%d]%s@a[%d] of the boards have LTF %s%c%s%cC and TCO %s%c%s%cC", kFigure,
-                     percent(m.yield).c_str(), kText, tempnet::format_lg(c.base.ltf_target).c_str(), kPlusMinus,
+    kit::menu_Printf(b, "@p[18,3]Yield: @a[%d]%s@a[%d] of the boards have LTF %s%c%s%cC and TCO %s%c%s%cC", palette::form_figure,
+                     percent(m.yield).c_str(), palette::form_text, tempnet::format_lg(c.base.ltf_target).c_str(), kPlusMinus,
                      tempnet::format_lg(c.window).c_str(), kDegree, tempnet::format_lg(c.base.tco_target).c_str(),
                      kPlusMinus, tempnet::format_lg(c.window).c_str(), kDegree);
     kit::menu_Printf(b, "@p[19,10](95 %% confidence: %s to %s)", percent(m.yield_low).c_str(), percent(m.yield_high).c_str());
@@ -126,27 +126,23 @@ void write_results(kit::TextBuffer* b, const Computed& c, const tempnet::DesignR
     } pairs[] = {{20, "Best " + series + " pair", p.rt1, p.rt2, p.worst_error},
                  {21, "Nearest pair", p.nearest_rt1, p.nearest_rt2, p.nearest_worst_error}};
     for (const auto& x : pairs) {
-        kit::menu_Printf(b, "@p[%d,3]%s@p[%d,22]RT1 @a[%d]%s@a[%d]%c", x.row, x.name.c_str(), x.row, kFigure,
-                         ohms(x.rt1).c_str(), kText, kOhm);
-        kit::menu_Printf(b, "@p[%d,36]RT2 @a[%d]%s@a[%d]%c", x.row, kFigure, ohms(x.rt2).c_str(), kText, kOhm);
-        kit::menu_Printf(b, "@p[%d,50]worst LTF/TCO error @a[%d]%s@a[%d]%cC", x.row, kFigure, error_text(x.error).c_str(),
-                         kText, kDegree);
+        kit::menu_Printf(b, "@p[%d,3]%s@p[%d,22]RT1 @a[%d]%s@a[%d]%c", x.row, x.name.c_str(), x.row, palette::form_figure,
+                         ohms(x.rt1).c_str(), palette::form_text, kOhm);
+        kit::menu_Printf(b, "@p[%d,36]RT2 @a[%d]%s@a[%d]%c", x.row, palette::form_figure, ohms(x.rt2).c_str(), palette::form_text, kOhm);
+        kit::menu_Printf(b, "@p[%d,50]worst LTF/TCO error @a[%d]%s@a[%d]%cC", x.row, palette::form_figure, error_text(x.error).c_str(),
+                         palette::form_text, kDegree);
     }
-    kit::menu_Printf(b, "@p[22,3]@a[%d][F5 takes the best pair as RT1/RT2; RT1 %s%c, RT2 %s%c now]@a[%d]", kHint,
-                     ohms(d.rt1).c_str(), kOhm, ohms(d.rt2).c_str(), kOhm, kText);
+    kit::menu_Printf(b, "@p[22,3]@a[%d][F5 takes the best pair as RT1/RT2; RT1 %s%c, RT2 %s%c now]@a[%d]", palette::hint,
+                     ohms(d.rt1).c_str(), kOhm, ohms(d.rt2).c_str(), kOhm, palette::form_text);
 }
 
 kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::optional<Computed>& c) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open tolerance menu\n", false};
-    }
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open tolerance menu\n", OnFailure::close_display);
     write_form(b, e, beta);
     if (c)
         write_results(b, *c, g.record);
     else
-        kit::menu_Printf(b, "@p[9,3]@a[%d]Press F10 to compute.@a[%d]", kHint, kText);
+        kit::menu_Printf(b, "@p[9,3]@a[%d]Press F10 to compute.@a[%d]", palette::hint, palette::form_text);
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
     kit::set_key_hook(*w, [](kit::Window& win, std::uint16_t key) {
@@ -156,7 +152,7 @@ kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::o
         }
         return 0;
     });
-    draw_key_bar(g, kToleranceBar, kToleranceBarEntries);
+    draw_key_bar(g, bars::tolerance);
     kit::paint(*w);
     return w;
 }
@@ -164,7 +160,7 @@ kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::o
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
     bell(g);
-    warning_box(g, g.message_buffer, 52, 52);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
 }
 
 // Why the entries cannot be computed, or empty.
@@ -181,12 +177,22 @@ std::string entries_problem(const Entries& e) {
     return "";
 }
 
+// How a run of the form ended.
+enum class ToleranceKey { leave, take_best_pair, compute };
+
+ToleranceKey run_tolerance_form(kit::Window& w) {
+    const int code = kit::run(w);
+    if (code == 0) return ToleranceKey::leave;
+    if (code == pc::key::F5) return ToleranceKey::take_best_pair;
+    return ToleranceKey::compute;  // F10, or Enter in the last field
+}
+
 // The analysis, with the wait box when it takes longer than a blink.
 tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base, const tempnet::ToleranceSettings& s) {
     auto work = std::async(std::launch::async, [&base, s] { return tempnet::analyse_tolerance(base, s); });
     if (work.wait_for(kBlink) == std::future_status::ready) return work.get();
     g.message_buffer = "  Calculating tolerances, please wait ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     tempnet::ToleranceAnalysis a = work.get();
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -210,13 +216,13 @@ bool show_tolerance(Guide& g) {
     for (;;) {
         kit::Window* w = open_tolerance_form(g, e, base.beta, computed);
         kit::go_to_field(*w, field);
-        const int code = kit::run(*w);
+        const ToleranceKey key = run_tolerance_form(*w);
         field = kit::current_field(*w);
-        if (code == 0) {
+        if (key == ToleranceKey::leave) {
             kit::close_window(*w);
             return false;
         }
-        if (code == pc::key::F5) {
+        if (key == ToleranceKey::take_best_pair) {
             if (!computed || !computed->analysis.best.found) {
                 warn(g, "  Press F10 first: there is no best pair to take yet  ");
                 kit::close_window(*w);
@@ -229,7 +235,6 @@ bool show_tolerance(Guide& g) {
             tempnet::evaluate_network(g.record);
             return true;
         }
-        // F10, or Enter in the last field.
         const std::string problem = entries_problem(e);
         if (!problem.empty() || !workable) {
             warn(g, problem.empty() ? "  This design has no workable network: nothing to compute  " : problem);

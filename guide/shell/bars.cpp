@@ -6,6 +6,7 @@
 
 #include "pc/platform.h"
 #include "pc/utf8.h"
+#include "shell/open_or_exit.h"
 
 namespace guide {
 
@@ -25,83 +26,77 @@ BarTable default_bar_table() {
     const std::string all_arrows = glyphs({24, 26, 25, 27});
     const std::string up_down = glyphs({24, 25});
     return BarTable{{
-        {"Corvex Configuration Guide", 113, " ", 113},
-        {"Thermistor Configuration Guide", 113, " ", 113},
-        {"Thermistor Coeffecient Calculation", 113, " ", 113},
-        {"Thermistor Selected: ", 113, "", 113},
-        {"ESC", 63, "quit", 48},
-        {"Any other key", 63, "continue", 48},
-        {all_arrows, 63, "move", 48},
-        {"Enter", 63, "choose", 48},
-        {"ESC", 63, "quit", 48},
-        {"PgUp PgDn", 63, "fast move", 48},
-        {up_down, 63, "move", 48},
-        {"Enter", 63, "select", 48},
-        {"ESC", 63, "quit", 48},
-        {"F2", 63, "save result", 48},
-        {"Enter", 63, "return to last screen", 48},
-        {"ESC", 63, "quit", 48},
-        {"PgUp", 63, "last screen", 48},
-        {"Any other key", 63, "continue", 48},
-        {"ESC", 63, "quit", 48},
-        {"PgUp", 63, "last screen", 48},
-        {up_down, 63, "move", 48},
-        {"Enter", 63, "select", 48},
-        {"ESC", 63, "quit", 48},
-        {"PgUp", 63, "last screen", 48},
-        {up_down, 63, "move", 48},
-        {"F10", 63, "add thermistor", 48},
-        {"Enter", 63, "select", 48},
-        {"ESC", 63, "quit", 48},
-        {"PgUp", 63, "last screen", 48},
-        {up_down, 63, "move up/down", 48},
-        {"Enter", 63, "accept one", 48},
-        {"F10", 63, "accept all", 48},
-        {"", 23, "", 23},
+        {"Corvex Configuration Guide", palette::title_bar, " ", palette::title_bar},
+        {"Thermistor Configuration Guide", palette::title_bar, " ", palette::title_bar},
+        // Historic spelling, kept on purpose: tests and users' scripts match it.
+        {"Thermistor Coeffecient Calculation", palette::title_bar, " ", palette::title_bar},
+        {"Thermistor Selected: ", palette::title_bar, "", palette::title_bar},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"Any other key", palette::key, "continue", palette::key_text},
+        {all_arrows, palette::key, "move", palette::key_text},
+        {"Enter", palette::key, "choose", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"PgUp PgDn", palette::key, "fast move", palette::key_text},
+        {up_down, palette::key, "move", palette::key_text},
+        {"Enter", palette::key, "select", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"F2", palette::key, "save result", palette::key_text},
+        {"Enter", palette::key, "return to last screen", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"PgUp", palette::key, "last screen", palette::key_text},
+        {"Any other key", palette::key, "continue", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"PgUp", palette::key, "last screen", palette::key_text},
+        {up_down, palette::key, "move", palette::key_text},
+        {"Enter", palette::key, "select", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"PgUp", palette::key, "last screen", palette::key_text},
+        {up_down, palette::key, "move", palette::key_text},
+        {"F10", palette::key, "add thermistor", palette::key_text},
+        {"Enter", palette::key, "select", palette::key_text},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"PgUp", palette::key, "last screen", palette::key_text},
+        {up_down, palette::key, "move up/down", palette::key_text},
+        {"Enter", palette::key, "accept one", palette::key_text},
+        {"F10", palette::key, "accept all", palette::key_text},
+        {"", palette::background, "", palette::background},
         // The result screen's bar with the keys of its analysis screens.
-        {"ESC", 63, "quit", 48},
-        {"F2", 63, "save result", 48},
-        {"F3", 63, "tolerance", 48},
-        {"F4", 63, "plot", 48},
-        {"Enter", 63, "return to last screen", 48},
+        {"ESC", palette::key, "quit", palette::key_text},
+        {"F2", palette::key, "save result", palette::key_text},
+        {"F3", palette::key, "tolerance", palette::key_text},
+        {"F4", palette::key, "plot", palette::key_text},
+        {"Enter", palette::key, "return to last screen", palette::key_text},
         // The plot screen's bar.
-        {"Any key", 63, "return to the results", 48},
+        {"Any key", palette::key, "return to the results", palette::key_text},
         // The tolerance screen's bar.
-        {"ESC", 63, "result screen", 48},
-        {up_down, 63, "move", 48},
-        {"F10", 63, "compute", 48},
-        {"F5", 63, "use best pair as RT1/RT2", 48},
+        {"ESC", palette::key, "result screen", palette::key_text},
+        {up_down, palette::key, "move", palette::key_text},
+        {"F10", palette::key, "compute", palette::key_text},
+        {"F5", palette::key, "use best pair as RT1/RT2", palette::key_text},
     }};
 }
 
 void open_background(Guide& g) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) {
-        kit::close_display(g.kit);
-        throw pc::ProgramExit{1, "Error -- unable to open backgroud menu\n", false};
-    }
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
+    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open backgroud menu\n", OnFailure::close_display);
     // The text reaches the last row, where the key-help bar goes.
     kit::menu_Printf(b, "@p[%d,0]", screen_rows(g) - 1);
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        throw pc::ProgramExit{1, "Error -- unable to open backgroud sed\n", false};
-    }
-    kit::set_shadowed_attr(*w, 8);
+    kit::Window* w = open_or_exit(g, b, "Error -- unable to open backgroud sed\n", OnFailure::keep_display);
+    kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_height(*w, screen_rows(g));
     kit::set_width(*w, screen_cols(g));
-    kit::set_colours(*w, 23, 23, 31);
+    kit::set_colours(*w, palette::background, palette::background, palette::background_current);
     kit::paint(*w);
     kit::run(*w);
     g.background = w;
 }
 
-void draw_bar(Guide& g, int first, int count, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+void draw_bar(Guide& g, BarRun run, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+    const int first = run.first, count = run.count;
     if (!g.background || first < 0 || count <= 0 || first + count > kBarEntries) return;
     kit::TextBuffer* b = g.background->buffer.get();
     const int row = bottom ? screen_rows(g) - 1 : 0;
-    const int sep_attr = (bar_attr & 0xF0) | 0x0B;
+    const int sep_attr = (bar_attr & 0xF0) | palette::separator_foreground;
 
     kit::menu_Printf(b, "@p[%d,0]@a[%d]", row, bar_attr);
     kit::menu_Printf(b, "@[%d,%c]", screen_cols(g), ' ');

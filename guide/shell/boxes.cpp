@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "pc/platform.h"
 #include "pc/utf8.h"
 #include "shell/bars.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
 namespace {
-
-[[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
 
 constexpr const char* kPromptMenu = "Error -- unable to open prompt menu\n";
 constexpr const char* kPromptSed = "Error -- unable to open prompt sed\n";
@@ -24,20 +25,13 @@ int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::col
 
 // A message box's buffer: the text at row 2, column 2, then two spaces.
 kit::TextBuffer* message_buffer_for(Guide& g, const std::string& text) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(kPromptMenu);
+    kit::TextBuffer* b = buffer_or_exit(g, kPromptMenu, OnFailure::keep_display);
     kit::menu_Printf(b, "@p[2,2]%s  ", text.c_str());
     return b;
 }
 
 kit::Window* open_message_window(Guide& g, kit::TextBuffer* b) {
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(kPromptSed);
-    }
-    return w;
+    return open_or_exit(g, b, kPromptSed, OnFailure::keep_display);
 }
 
 // Centred, all three colours c, titled border (a plain top line without a
@@ -68,15 +62,16 @@ struct QuestionBox {
     const char* window_failure;
 };
 
+// Both quit questions look alike; they differ in their buttons.
+QuestionBox quit_question(kit::KeyHook hook) {
+    return {" Quit ? ... ", palette::button, palette::question, palette::button_current, palette::question,
+            std::move(hook), kFileWarning, kExitWarning};
+}
+
 // Opens a question box over a finished text, runs it until a button is
 // chosen and returns the end code.
 int ask(Guide& g, kit::TextBuffer* b, const QuestionBox& q) {
-    kit::finish_buffer(b);
-    kit::Window* w = kit::open_window(g.kit, b);
-    if (!w) {
-        kit::discard_buffer(g.kit, b);
-        fail(q.window_failure);
-    }
+    kit::Window* w = open_or_exit(g, b, q.window_failure, OnFailure::keep_display);
     kit::set_height(*w, 5);
     kit::center_window(*w);
     kit::set_border(*w, kit::Border::titled_box);
@@ -85,7 +80,7 @@ int ask(Guide& g, kit::TextBuffer* b, const QuestionBox& q) {
     kit::set_border_attr(*w, q.border);
     kit::set_key_hook(*w, q.hook);
     kit::set_shadow(*w, true);
-    draw_key_bar(g, 6, 2);
+    draw_key_bar(g, bars::buttons);
     kit::paint(*w);
     const int code = kit::run(*w);
     kit::close_window(*w);
@@ -93,9 +88,7 @@ int ask(Guide& g, kit::TextBuffer* b, const QuestionBox& q) {
 }
 
 kit::TextBuffer* question_buffer(Guide& g, const char* failure) {
-    kit::TextBuffer* b = kit::create_buffer(g.kit);
-    if (!b) fail(failure);
-    return b;
+    return buffer_or_exit(g, failure, OnFailure::keep_display);
 }
 
 // Moves one button left or right within [0, last].
@@ -150,7 +143,7 @@ void info_box(Guide& g, const std::string& text, int height, int width, std::uin
     read_and_close(g, *w);
 }
 
-int yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b) {
+bool yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b) {
     kit::TextBuffer* buf = message_buffer_for(g, text);
     kit::menu_Printf(buf, "\n\n Press [Y,y] for yes [N,n] for no...");
     kit::Window* w = open_message_window(g, buf);
@@ -158,38 +151,38 @@ int yes_no_box(Guide& g, const std::string& text, int height, int width, std::ui
     kit::set_width(*w, width);
     show_message_window(*w, nullptr, c, b);
     const int ch = read_and_close(g, *w);
-    return ch == 'Y' || ch == 'y' ? 1 : 0;
+    return ch == 'Y' || ch == 'y';
 }
 
-int confirm_quit(Guide& g) {
+bool confirm_quit(Guide& g) {
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
     kit::menu_Printf(b, "@p[1,4]Do you really want to quit ?  ");
     kit::menu_Printf(b, "@p[4,8]@f[Continue]");
     kit::menu_Printf(b, "@p[4,22]@f[Quit]\n");
-    const int code = ask(g, b, {" Quit ? ... ", 7, 30, 240, 30, two_button_keys, kFileWarning, kExitWarning});
-    return code == 1 ? 0 : 1;
+    return ask(g, b, quit_question(two_button_keys)) != 1;  // the first button is Continue
 }
 
-int confirm_quit_unsaved(Guide& g) {
+UnsavedAnswer confirm_quit_unsaved(Guide& g) {
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
     kit::menu_Printf(b, "@p[1,4]You have not saved result from calculation,  ");
     kit::menu_Printf(b, "@p[2,4]      do you really want to quit ?  ");
     kit::menu_Printf(b, "@p[5,8]@f[Continue]");
     kit::menu_Printf(b, "@p[5,20]@f[Save and Quit]");
     kit::menu_Printf(b, "@p[5,37]@f[Quit]\n");
-    return ask(g, b, {" Quit ? ... ", 7, 30, 240, 30, three_button_keys, kFileWarning, kExitWarning});
+    return static_cast<UnsavedAnswer>(ask(g, b, quit_question(three_button_keys)));
 }
 
-int confirm_overwrite(Guide& g, const std::string& name, bool exists) {
-    if (!exists) return 1;
+bool confirm_overwrite(Guide& g, const std::string& name, bool exists) {
+    if (!exists) return true;
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
     kit::menu_Printf(b, "@p[1,5]Warning: file ");
-    kit::menu_Printf(b, "@a[%d]%12s@a[%d] ", 30, name.c_str(), 23);
+    kit::menu_Printf(b, "@a[%d]%12s@a[%d] ", palette::overwrite_name, name.c_str(), palette::overwrite_text);
     kit::menu_Printf(b, "already exists.    \n\n");
     kit::menu_Printf(b, "@p[4,10]@f[Cancel]");
     kit::menu_Printf(b, "@p[4,32]@f[Override]\n");
-    const int code = ask(g, b, {" WARNING ... ", 113, 23, 63, 20, two_button_keys, kFileWarning, kFileWarning});
-    return code == 1 ? 0 : 1;
+    const QuestionBox q{" WARNING ... ", palette::overwrite_button, palette::overwrite_text, palette::overwrite_current,
+                        palette::overwrite_border, two_button_keys, kFileWarning, kFileWarning};
+    return ask(g, b, q) != 1;  // the first button is Cancel
 }
 
 int two_button_keys(kit::Window& w, std::uint16_t key) { return step_buttons(w, key, 1); }

@@ -19,16 +19,17 @@ inline void wait_box_close(Guide& g) { wait_box(g, nullptr, 0, 0); }
 
 void warning_box(Guide& g, const std::string& text, std::uint8_t c, std::uint8_t b);
 void info_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b);
-// 1 for Y or y, else 0.
-int yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b);
+// True for Y or y.
+bool yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b);
 
-// 1 Quit, 0 Continue.
-int confirm_quit(Guide& g);
-// 1 Continue, 2 Save and Quit, 3 Quit.
-int confirm_quit_unsaved(Guide& g);
-// 1 to go on writing, 0 for Cancel. Asks when `exists` says the chosen name
-// is already a file.
-int confirm_overwrite(Guide& g, const std::string& name, bool exists);
+// True for Quit, false for Continue.
+bool confirm_quit(Guide& g);
+// The three buttons, numbered as the box's end codes.
+enum class UnsavedAnswer { go_on = 1, save_and_quit = 2, quit = 3 };
+UnsavedAnswer confirm_quit_unsaved(Guide& g);
+// True to go on writing, false for Cancel. Asks when `exists` says the
+// chosen name is already a file.
+bool confirm_overwrite(Guide& g, const std::string& name, bool exists);
 
 int two_button_keys(kit::Window& w, std::uint16_t key);
 int three_button_keys(kit::Window& w, std::uint16_t key);

@@ -18,7 +18,9 @@
 #include "core/printable.h"
 #include "pc/platform.h"
 #include "pc/utf8.h"
+#include "shell/bars.h"
 #include "shell/boxes.h"
+#include "shell/palette.h"
 #include "thermistor/list_screen.h"
 #include "thermistor/new_thermistor_screen.h"
 
@@ -28,14 +30,13 @@ namespace {
 
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
-constexpr int kSelectedEntry = 3;
 
 std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
 
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
     bell(g);
-    warning_box(g, g.message_buffer, 52, 52);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
 }
 
 // Row k of the list into the design record, with the parameter defaults.
@@ -43,7 +44,7 @@ void choose_row(Guide& g, int k) {
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
-    g.bars[kSelectedEntry].description =
+    g.bars[bars::selected_title.first].description =
         first_characters(tempnet::printable(e.maker_name) + line + tempnet::printable(e.part_name), kDescriptionMax);
     g.record.maker_name = e.maker_name;
     g.record.part_name = e.part_name;
@@ -64,13 +65,13 @@ State new_thermistor_state(Guide& g) {
     kit::Window* form = open_new_thermistor_form(g);
     State next = State::list;
     for (;;) {
-        const int code = run_new_thermistor_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_new_thermistor_form(g, *form);
+        if (end == FormEnd::quit) {
             // Continue leads to the list, not back to the form.
             if (confirm_quit(g)) next = State::quit;
             break;
         }
-        if (code == pc::key::PgUp) break;
+        if (end == FormEnd::back) break;
         // A data file that could not be opened: the user corrects the name.
         if (accept_new_thermistor(g, *form)) break;
     }
@@ -81,13 +82,13 @@ State new_thermistor_state(Guide& g) {
 State parameters_state(Guide& g) {
     kit::Window* form = open_parameter_form(g);
     for (;;) {
-        const int code = run_parameter_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_parameter_form(g, *form);
+        if (end == FormEnd::quit) {
             if (!confirm_quit(g)) continue;
             kit::close_window(*form);
             return State::quit;
         }
-        if (code == pc::key::PgUp) {
+        if (end == FormEnd::back) {
             kit::close_window(*form);
             return State::list;
         }
@@ -102,8 +103,9 @@ State parameters_state(Guide& g) {
 }
 
 State calculation_state(Guide& g) {
+    // Historic spelling, kept on purpose: tests and users' scripts match it.
     g.message_buffer = "  Calclating resistor value, please wait ...";
-    wait_box_open(g, 62, 48);
+    wait_box_open(g, palette::message, palette::message_border);
     g.saved_parameters = tempnet::calculate_network(g.record);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.
@@ -129,8 +131,8 @@ State resistors_state(Guide& g) {
     const int frame_row = kit::get_position(*resistors).row + kit::get_height(*resistors) + 3;
     kit::Window* form = open_rt_form(g, frame_row);
     for (;;) {
-        const int code = run_rt_form(g, *form);
-        if (code == 0) {
+        const FormEnd end = run_rt_form(g, *form);
+        if (end == FormEnd::quit) {
             if (!confirm_quit(g)) continue;
             kit::close_window(*form);
             kit::close_window(*resistors);
@@ -138,18 +140,18 @@ State resistors_state(Guide& g) {
         }
         kit::close_window(*form);
         kit::close_window(*resistors);
-        if (code == pc::key::PgUp) {
+        if (end == FormEnd::back) {
             tempnet::restore_parameters(g.record, g.saved_parameters);
             return State::parameters;
         }
         tempnet::evaluate_network(g.record);
-        g.unsaved_results = 1;
+        g.unsaved_results = true;
         return State::results;
     }
 }
 
 void save(Guide& g) {
-    if (write_report(g) == 1) g.unsaved_results = 0;
+    if (write_report(g)) g.unsaved_results = false;
 }
 
 State results_state(Guide& g) {
@@ -159,18 +161,18 @@ State results_state(Guide& g) {
         if (key == pc::key::F2) {
             save(g);
         } else if (key == pc::key::F3) {
-            if (show_tolerance(g)) g.unsaved_results = 1;
+            if (show_tolerance(g)) g.unsaved_results = true;
         } else if (key == pc::key::F4) {
             show_plot(g);
         } else if (key == pc::key::Esc) {
-            if (g.unsaved_results == 0) {
+            if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;
                 continue;
             }
-            const int answer = confirm_quit_unsaved(g);
-            if (answer == 3) return State::quit;
+            const UnsavedAnswer answer = confirm_quit_unsaved(g);
+            if (answer == UnsavedAnswer::quit) return State::quit;
             // Save and Quit saves and stays: the user leaves with Esc and Quit.
-            if (answer == 2) save(g);
+            if (answer == UnsavedAnswer::save_and_quit) save(g);
         }
     }
 }

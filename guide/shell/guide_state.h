@@ -23,11 +23,9 @@ struct BarEntry {
 };
 
 // The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar and the tolerance screen's bar.
+// the plot screen's bar and the tolerance screen's bar (the runs of each
+// screen are named in shell/bars.h).
 constexpr int kBarEntries = 43;
-constexpr int kResultBar = 33, kResultBarEntries = 5;
-constexpr int kPlotBar = 38, kPlotBarEntries = 1;
-constexpr int kToleranceBar = 39, kToleranceBarEntries = 4;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 
@@ -47,7 +45,7 @@ struct Guide {
     std::string report_name;                // the chooser's File Name, kept between saves
 
     // Design sequence.
-    int unsaved_results = 0;
+    bool unsaved_results = false;
     tempnet::DesignParameters saved_parameters;
 
     // New-thermistor form: the data file name typed last, kept for the run.

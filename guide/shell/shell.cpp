@@ -29,8 +29,8 @@ State next_state(Guide& g, State s) {
 
 }  // namespace
 
-int quit_guide(Guide& g, int first, int count) {
-    draw_title_bar(g, first, count);
+int quit_guide(Guide& g, BarRun title) {
+    draw_title_bar(g, title);
     draw_blank_key_bar(g);
     show_farewell(g);
     if (g.background) {
@@ -47,7 +47,7 @@ int run_guide(pc::Platform& p) {
     open_background(g);
     State s = State::welcome;
     while (s != State::quit) s = next_state(g, s);
-    return quit_guide(g, 0, 1);
+    return quit_guide(g, bars::corvex_title);
 }
 
 }  // namespace guide

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pc/platform.h"
+#include "shell/bars.h"
 #include "shell/guide_state.h"
 
 namespace guide {
@@ -10,9 +11,8 @@ namespace guide {
 // Fatal conditions throw pc::ProgramExit.
 int run_guide(pc::Platform& p);
 
-// The orderly end: the title from entries first .. first+count-1, a blank
-// key-help bar, the farewell, then background and display closed. Returns
+// The orderly end: the title bar from `title`, a blank key-help bar, the farewell, then background and display closed. Returns
 // the exit code, 0.
-int quit_guide(Guide& g, int first, int count);
+int quit_guide(Guide& g, BarRun title);
 
 }  // namespace guide

@@ -12,6 +12,8 @@
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
+#include "shell/open_or_exit.h"
+#include "shell/palette.h"
 
 namespace guide {
 
@@ -20,8 +22,6 @@ namespace {
 constexpr int kListRows = 4;
 // Width of a row when no thermistor gives it one: the two padded columns.
 constexpr int kRowWidth = 15 + 25;
-
-[[noreturn]] void fail(const char* message) { throw pc::ProgramExit{1, message, false}; }
 
 // Bytes of the screen cell that starts at s[i]: a whole UTF-8 sequence, or
 // one byte that is not part of one (shown as its code page 437 glyph).
@@ -75,45 +75,39 @@ int choose_thermistor(Guide& g) {
     }
     g.library = std::move(lib.entries);
 
-    kit::TextBuffer* title_text = kit::create_buffer(g.kit);
-    if (!title_text) fail("Error -- unable to open config's title menu.\n");
+    kit::TextBuffer* title_text = buffer_or_exit(g, "Error -- unable to open config's title menu.\n", OnFailure::keep_display);
     kit::menu_Printf(title_text, "%-15s%s", "Manufacturer", "Part Name");
-    kit::finish_buffer(title_text);
-    kit::Window* title = kit::open_window(g.kit, title_text);
-    if (!title) fail("Error -- unable to open config's title sed.\n");
+    kit::Window* title = open_or_exit(g, title_text, "Error -- unable to open config's title sed.\n", OnFailure::keep_display);
 
-    kit::TextBuffer* rows = kit::create_buffer(g.kit);
-    if (!rows) fail("Error -- unable to open config menu.\n");
+    kit::TextBuffer* rows = buffer_or_exit(g, "Error -- unable to open config menu.\n", OnFailure::keep_display);
     // The title window's frame, 4 columns wider than the list, must fit
     // on the screen when it is centred.
     const std::size_t max_cells = static_cast<std::size_t>(std::max(screen_cols(g) - 5, kRowWidth));
     for (const tempnet::ThermistorEntry& e : g.library) add_row(rows, e, max_cells);
     if (g.library.empty()) kit::menu_Printf(rows, "%*s", kRowWidth, "");
-    kit::finish_buffer(rows);
-    kit::Window* list = kit::open_window(g.kit, rows);
-    if (!list) fail("Error -- unable to open config sed.\n");
+    kit::Window* list = open_or_exit(g, rows, "Error -- unable to open config sed.\n", OnFailure::keep_display);
 
     kit::set_border(*list, kit::Border::scroll_bar);
-    kit::set_border_attr(*list, 19);
-    kit::set_colours(*list, 7, 49, 112);
+    kit::set_border_attr(*list, palette::scroll_bar);
+    kit::set_colours(*list, palette::list_row, palette::window, palette::current);
     kit::set_height(*list, kListRows);
     kit::set_key_hook(*list, thermistor_list_key);
 
     kit::set_height(*title, kit::get_height(*list) + 2);
     kit::set_width(*title, kit::get_width(*list) + 2);
     kit::center_window(*title);
-    kit::set_colours(*title, 63, 63, 63);
+    kit::set_colours(*title, palette::label, palette::label, palette::label);
     kit::set_border(*title, kit::Border::titled_box);
     kit::set_title(*title, " Available Thermistors ");
-    kit::set_border_attr(*title, 62);
+    kit::set_border_attr(*title, palette::border);
     kit::set_shadow(*title, true);
     const kit::Pos at = kit::get_position(*title);
     kit::set_position(*list, at.row + 3, at.col + 1);
 
     kit::paint(*title);
     kit::paint(*list);
-    draw_title_bar(g, 1);
-    draw_key_bar(g, 22, 5);
+    draw_title_bar(g, bars::guide_title);
+    draw_key_bar(g, bars::thermistor_list);
 
     const int code = g.library.empty() ? run_empty_list(g) : kit::run(*list);
     kit::close_window(*list);

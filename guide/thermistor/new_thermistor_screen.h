@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "shell/forms.h"
 #include "shell/guide_state.h"
 
 namespace guide {
@@ -12,10 +13,9 @@ namespace guide {
 // typed), builds the form and draws it with its bars. Closed by the caller.
 kit::Window* open_new_thermistor_form(Guide& g);
 
-// Runs the form: 0 Esc, 0x4900 PgUp, 0x4400 F10, 3 Enter in the last field.
-// A name holding '|', a line break or another control character cannot go
+// Runs the form and tells how it ended. A name holding '|', a line break or another control character cannot go
 // into the library: it is refused with a warning box and the form runs again.
-int run_new_thermistor_form(Guide& g, kit::Window& form);
+FormEnd run_new_thermistor_form(Guide& g, kit::Window& form);
 
 // Fits the data file, shows the coefficients and appends the thermistor to
 // the library when the user says yes. False when the data file could not be

@@ -105,7 +105,7 @@ struct RtForm : Example {
 
 TEST(RtForm, FrameAtRowEighteenCentredWithTheRoundedValues) {
     RtForm f("F10");
-    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), 0x4400);
+    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), guide::FormEnd::accept_all);
     const pc::Screen& s = f.p.screens_at_keys.at(1);
     EXPECT_TRUE(shell_test::frame_at(s, 18, 14, 23, 67));
     EXPECT_EQ(cells(s, 18, 31, 19), " Alter RT2 and RT1 ");
@@ -122,19 +122,20 @@ TEST(RtForm, FrameAtRowEighteenCentredWithTheRoundedValues) {
 
 TEST(RtForm, TypedValuePassesUnchangedAndIsRoundedWhenTheFormRunsAgain) {
     RtForm f("Down \"4600\" F10 Esc");
-    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), 0x4400);
+    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), guide::FormEnd::accept_all);
     EXPECT_DOUBLE_EQ(f.g.record.rt1, 4600);
     EXPECT_DOUBLE_EQ(f.g.record.rt2, 3570);
 
-    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), 0);
+    EXPECT_EQ(guide::run_rt_form(f.g, *f.form), guide::FormEnd::quit);
     EXPECT_EQ(cells(f.p.screens_at_keys.back(), 22, 59, 8), "4640    ");
     EXPECT_DOUBLE_EQ(f.g.record.rt1, 4640);
 }
 
 TEST(RtForm, EndCodes) {
-    struct Case { const char* keys; int code; };
-    for (const Case& c : {Case{"F10", 0x4400}, Case{"PgUp", 0x4900}, Case{"Esc", 0}, Case{"Enter Enter", 2},
-                          Case{"Down PgUp", 0x4900}}) {
+    using guide::FormEnd;
+    struct Case { const char* keys; FormEnd code; };
+    for (const Case& c : {Case{"F10", FormEnd::accept_all}, Case{"PgUp", FormEnd::back}, Case{"Esc", FormEnd::quit},
+                          Case{"Enter Enter", FormEnd::accept_last}, Case{"Down PgUp", FormEnd::back}}) {
         RtForm f(c.keys);
         EXPECT_EQ(guide::run_rt_form(f.g, *f.form), c.code) << c.keys;
         EXPECT_EQ(f.p.keys_left(), 0u) << c.keys;

@@ -34,7 +34,7 @@ TEST(ShellBars, TitleIsCentredWithoutSeparators) {
     for (const Case& c : {Case{0, 25, "Corvex Configuration Guide"}, Case{1, 23, "Thermistor Configuration Guide"},
                           Case{2, 21, "Thermistor Coeffecient Calculation"}}) {
         Fixture f;
-        guide::draw_title_bar(f.g, c.entry);
+        guide::draw_title_bar(f.g, {c.entry, 1});
         const pc::Screen& s = f.screen();
         EXPECT_EQ(cells(s, 0, c.column, static_cast<int>(c.text.size())), c.text) << c.entry;
         EXPECT_EQ(cells(s, 0, 0, c.column), std::string(static_cast<std::size_t>(c.column), ' '));
@@ -45,7 +45,7 @@ TEST(ShellBars, TitleIsCentredWithoutSeparators) {
 
 TEST(ShellBars, KeyHelpBarReadsFromColumnZeroWithSeparators) {
     Fixture f;
-    guide::draw_key_bar(f.g, 4, 2);
+    guide::draw_key_bar(f.g, guide::bars::any_key);
     const pc::Screen& s = f.screen();
     const std::string bar = cp(179) + "ESC quit" + cp(179) + "Any other key continue" + cp(179);
     EXPECT_EQ(row_text(s, 24), bar + std::string(80 - 33, ' '));
@@ -64,23 +64,23 @@ TEST(ShellBars, EveryKeyHelpRunHasOneSeparatorMoreThanEntries) {
     for (const Case& c : {Case{4, 2}, Case{6, 2}, Case{8, 4}, Case{12, 3}, Case{15, 3}, Case{18, 4},
                           Case{22, 5}, Case{27, 5}}) {
         Fixture f;
-        guide::draw_key_bar(f.g, c.first, c.count);
+        guide::draw_key_bar(f.g, {c.first, c.count});
         EXPECT_EQ(count_glyph(f.screen(), 24, cp(179)), c.count + 1) << c.first;
     }
 }
 
 TEST(ShellBars, ArrowsAreDrawnAsTheirGlyphs) {
     Fixture f;
-    guide::draw_key_bar(f.g, 6, 2);
+    guide::draw_key_bar(f.g, guide::bars::buttons);
     EXPECT_EQ(cells(f.screen(), 24, 0, 24), cp(179) + "↑→↓← move" + cp(179) + "Enter choose" + cp(179));
-    guide::draw_key_bar(f.g, 27, 5);
+    guide::draw_key_bar(f.g, guide::bars::parameters);
     EXPECT_EQ(cells(f.screen(), 24, 0, 19), cp(179) + "ESC quit" + cp(179) + "PgUp last");
     EXPECT_TRUE(row_text(f.screen(), 24).find("↑↓ move up/down") != std::string::npos);
 }
 
 TEST(ShellBars, BlankBarLeavesTheBottomLineInTheBackgroundColour) {
     Fixture f;
-    guide::draw_key_bar(f.g, 22, 5);
+    guide::draw_key_bar(f.g, guide::bars::thermistor_list);
     guide::draw_blank_key_bar(f.g);
     const pc::Screen& s = f.screen();
     EXPECT_EQ(row_text(s, 24), std::string(80, ' '));
@@ -89,9 +89,9 @@ TEST(ShellBars, BlankBarLeavesTheBottomLineInTheBackgroundColour) {
 
 TEST(ShellBars, BarsStayWhenTheOtherLineIsRedrawn) {
     Fixture f;
-    guide::draw_title_bar(f.g, 0);
-    guide::draw_key_bar(f.g, 4, 2);
-    guide::draw_title_bar(f.g, 1);
+    guide::draw_title_bar(f.g, guide::bars::corvex_title);
+    guide::draw_key_bar(f.g, guide::bars::any_key);
+    guide::draw_title_bar(f.g, guide::bars::guide_title);
     EXPECT_TRUE(row_text(f.screen(), 24).find("Any other key continue") != std::string::npos);
     EXPECT_TRUE(row_text(f.screen(), 0).find("Thermistor Configuration Guide") != std::string::npos);
     EXPECT_EQ(row_text(f.screen(), 0).find("Corvex"), std::string::npos);
@@ -102,7 +102,7 @@ TEST(ShellBars, BarsStayWhenTheOtherLineIsRedrawn) {
 TEST(ShellBars, SelectedThermistorTitleShowsItsDescription) {
     Fixture f;
     f.g.bars[3].description = "Acme" + cp(196) + cp(196) + "NTC-10K";
-    guide::draw_title_bar(f.g, 3);
+    guide::draw_title_bar(f.g, guide::bars::selected_title);
     // 21 + 13 + 3 = 37 -> column 21
     EXPECT_EQ(cells(f.screen(), 0, 21, 35), "Thermistor Selected:  Acme" + cp(196) + cp(196) + "NTC-10K");
 }

@@ -99,7 +99,9 @@ TEST(ShellBoxes, QuestionButtonsAndTheirKeys) {
         int result;
     };
     const std::function<int(guide::Guide&)> quit = guide::confirm_quit;
-    const std::function<int(guide::Guide&)> unsaved = guide::confirm_quit_unsaved;
+    const std::function<int(guide::Guide&)> unsaved = [](guide::Guide& g) {
+        return static_cast<int>(guide::confirm_quit_unsaved(g));
+    };
     const std::function<int(guide::Guide&)> overwrite = [](guide::Guide& g) {
         return guide::confirm_overwrite(g, "REPORT.TXT", true);
     };

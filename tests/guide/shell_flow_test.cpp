@@ -127,7 +127,7 @@ TEST(ShellFlow, FarewellWaitsTwoSecondsOnTheClock) {
 
 TEST(ShellFlow, QuitGuideClosesBackgroundAndDisplay) {
     Fixture f;
-    EXPECT_EQ(guide::quit_guide(f.g, 0, 1), 0);
+    EXPECT_EQ(guide::quit_guide(f.g, guide::bars::corvex_title), 0);
     EXPECT_EQ(f.g.background, nullptr);
     EXPECT_TRUE(f.g.kit.windows.empty());
     EXPECT_TRUE(f.g.kit.closed);

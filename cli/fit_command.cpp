@@ -42,7 +42,8 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
             err << "A data line is a temperature in degrees C, then blanks or a tab, then the resistance in ohms.\n";
         return exit_usage;
     }
-    // The guide's information box, line for line.
+    // The guide's information box, line for line; "Coeffecients" is its
+    // historic spelling, kept on purpose.
     out << "   Calculated Coeffecients\n"
         << "      C[0] = " << tempnet::format_lg(fit.C0) << '\n'
         << "      C[1] = " << tempnet::format_lg(fit.C1) << '\n'

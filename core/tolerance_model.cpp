@@ -42,7 +42,7 @@ Board board(const ToleranceBase& b, const Deviations& d) {
     x.levels = divider;
     x.levels.ltf = ltf_level * (1 + d[tv_ltf_level]);
     x.levels.tcov = divider.tcov * (1 + d[tv_tcov_level]);
-    x.levels.prohibit = (x.levels.ltf - x.levels.tcov) * 0.125 + x.levels.tcov;
+    x.levels.prohibit = (x.levels.ltf - x.levels.tcov) * prohibit_fraction + x.levels.tcov;
     return x;
 }
 
@@ -154,18 +154,18 @@ FigureSet toleranced_figures(const ToleranceBase& b, const Deviations& d) {
     const double vts = ts_voltage_typ(x, b.r_typ);
     const std::array<double, 9> r = {
         resistance_at_level(v, x.levels.ltf, false),  resistance_at_level(v, x.levels.prohibit, false),
-        resistance_at_level(v, x.levels.tcov, true),  resistance_at_vts(v, vts - 0.006),
-        resistance_at_vts(v, vts + 0.006),            resistance_at_vts(v, vts - 0.008),
-        resistance_at_vts(v, vts + 0.008),            resistance_at_vts(v, vts - 0.010),
-        resistance_at_vts(v, vts + 0.010)};
+        resistance_at_level(v, x.levels.tcov, true),  resistance_at_vts(v, vts - min_rate_window),
+        resistance_at_vts(v, vts + min_rate_window),            resistance_at_vts(v, vts - typ_rate_window),
+        resistance_at_vts(v, vts + typ_rate_window),            resistance_at_vts(v, vts - max_rate_window),
+        resistance_at_vts(v, vts + max_rate_window)};
     const std::array<double, 9> t = toleranced_temps(v.C, r, x.scale, x.beta_shift);
     FigureSet f{};
     f[tf_ltf] = t[0];
     f[tf_t_prohibit] = t[1];
     f[tf_tco] = t[2];
-    f[tf_dTdt_min_rate] = ((t[3] - t[4]) * 60) / 68;
-    f[tf_dTdt_typ_rate] = ((t[5] - t[6]) * 60) / 68;
-    f[tf_dTdt_max_rate] = ((t[7] - t[8]) * 60) / 68;
+    f[tf_dTdt_min_rate] = ((t[3] - t[4]) * rate_scale_times) / rate_scale_over;
+    f[tf_dTdt_typ_rate] = ((t[5] - t[6]) * rate_scale_times) / rate_scale_over;
+    f[tf_dTdt_max_rate] = ((t[7] - t[8]) * rate_scale_times) / rate_scale_over;
     f[tf_max_cell_voltage] = max_battery_voltage(v, x.levels.mcv) / v.cells;
     return f;
 }

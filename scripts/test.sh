@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test in three passes:
+# Installs what is missing, builds, and runs every test (the main pass). CI adds
+# two more passes over the same tests with --all:
 #   main       build/: unit, flow, e2e
 #   sanitize   build-asan/: the unit and flow tests (fuzz replays included)
 #              built with -fsanitize=address,undefined -fno-sanitize-recover=all
 #   fuzz       build-fuzz/: each libFuzzer target for a bounded time (clang)
-# scripts/test.sh                all three passes
-# scripts/test.sh -L unit        the main pass only, with these ctest arguments
+# scripts/test.sh                the main pass
+# scripts/test.sh --all          all three passes (what CI runs)
+# scripts/test.sh -L unit        the main pass with these ctest arguments
 # scripts/test.sh --pass sanitize (or fuzz, main): one pass only
 # FUZZ_SECONDS (default 20) sets how long each fuzzer runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-passes=(main sanitize fuzz)
-if [ "${1:-}" = --pass ]; then
+passes=(main)
+if [ "${1:-}" = --all ]; then
+  passes=(main sanitize fuzz)
+  shift
+elif [ "${1:-}" = --pass ]; then
   passes=("${2:?--pass needs main, sanitize or fuzz}")
   shift 2
-elif [ $# -gt 0 ]; then
-  passes=(main)
 fi
 
 ./scripts/setup.sh

@@ -12,6 +12,15 @@ namespace guide {
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate ("Calclating",
+// "Coeffecient", "cann't", "backgroud", "while changing"...): users and tests
+// match them; do not correct them.
+constexpr const char* kFindingsMenu = "Error -- unable to open findings menu\n";
+constexpr const char* kFindingsSed = "Error -- unable to open findings sed\n";
+constexpr const char* kTitle = " WARNING ... ";
+constexpr const char* kPrompt = "@p[%d,2]Press any key to continue...";
+constexpr const char* kCutOff = "...";
+
 constexpr int kTextWidth = 66;
 
 // Words of text in lines of at most `width` characters (UTF-8 counted as characters).
@@ -63,20 +72,20 @@ void show_findings(Guide& g, const std::vector<tempnet::Finding>& findings) {
     const std::size_t room = static_cast<std::size_t>(std::max(1, screen_rows(g) - 8));
     if (lines.size() > room) {
         lines.resize(room);
-        lines.back() = "...";
+        lines.back() = kCutOff;
     }
 
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open findings menu\n", OnFailure::close_display);
+    kit::TextBuffer* b = buffer_or_exit(g, kFindingsMenu, OnFailure::close_display);
     for (std::size_t i = 0; i < lines.size(); ++i)
         kit::menu_Printf(b, "@p[%d,2]%s", static_cast<int>(i) + 1, lines[i].c_str());
-    kit::menu_Printf(b, "@p[%d,2]Press any key to continue...", static_cast<int>(lines.size()) + 2);
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open findings sed\n", OnFailure::close_display);
+    kit::menu_Printf(b, kPrompt, static_cast<int>(lines.size()) + 2);
+    kit::Window* w = open_or_exit(g, b, kFindingsSed, OnFailure::close_display);
     kit::set_height(*w, static_cast<int>(lines.size()) + 3);
     kit::set_width(*w, kTextWidth + 4);
     kit::center_window(*w);
     kit::set_colours(*w, palette::warning, palette::warning, palette::warning);
     kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, " WARNING ... ");
+    kit::set_title(*w, kTitle);
     kit::set_border_attr(*w, palette::warning);
     kit::set_shadow(*w, true);
     bell(g);

@@ -21,6 +21,27 @@ namespace guide {
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate (elsewhere
+// "Calclating", "Coeffecient", "cann't", "backgroud", "while changing"...):
+// users and tests match them; do not correct them.
+constexpr const char* kPlotMenu = "Error -- unable to open plot menu\n";
+constexpr const char* kPlotSed = "Error -- unable to open plot sed\n";
+constexpr const char* kTitle = " TS Voltage against Temperature ";
+constexpr const char* kCelsius = "C";
+constexpr const char* kVolts = "V";
+constexpr const char* kNone = "none";
+constexpr const char* kLtfMarker = "L";
+constexpr const char* kProhibitMarker = "P";
+constexpr const char* kTcoMarker = "T";
+constexpr const char* kLtfLevelName = "LTF level";
+constexpr const char* kLtfLegend = "LTF";
+constexpr const char* kCutoffName = "cut-off";
+constexpr const char* kProhibitName = "prohibit";
+constexpr const char* kChargingLegend = " charging ";
+constexpr const char* kNotChargingLegend = " not charging  ";
+constexpr const char* kEnteredLegend = " : entered ";
+constexpr const char* kChargeWindowLegend = " charge window";
+
 // Interior of the window: 20 rows of 77 columns.
 constexpr int kRows = 20, kCols = 77;
 // The plot's cells: rows 0..15, columns 6..76; the axes left of and below it.
@@ -65,7 +86,7 @@ std::string glyph(int code) {
     return s;
 }
 
-std::string degrees(double t) { return std::isfinite(t) ? tempnet::format_fixed(t, 1) + glyph(248) + "C" : "none"; }
+std::string degrees(double t) { return std::isfinite(t) ? tempnet::format_fixed(t, 1) + glyph(248) + kCelsius : kNone; }
 
 // The voltage axis: from lo at the bottom of row 15 to hi at the top of row
 // 0, in half rows for the charging curve's blocks.
@@ -104,7 +125,7 @@ int level_glyph(tempnet::LevelKind k) {
     return k == tempnet::LevelKind::ltf ? kDouble : k == tempnet::LevelKind::cutoff ? kSingle : kMiddleDot;
 }
 const char* marker_letter(tempnet::MarkerKind k) {
-    return k == tempnet::MarkerKind::ltf ? "L" : k == tempnet::MarkerKind::prohibit ? "P" : "T";
+    return k == tempnet::MarkerKind::ltf ? kLtfMarker : k == tempnet::MarkerKind::prohibit ? kProhibitMarker : kTcoMarker;
 }
 
 Grid plot_grid(const tempnet::PlotInput& in) {
@@ -127,7 +148,7 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         const int r = std::min(axis.row(v), kPlotRows - 1);
         if (r < 0) continue;
         g.put(r, kPlotLeft - 1, 180, kTextFg);
-        g.text(r, 0, tempnet::format_fixed(v, 2) + "V", kTextFg);
+        g.text(r, 0, tempnet::format_fixed(v, 2) + kVolts, kTextFg);
     }
     // Temperature axis: a double line under the charge window.
     g.put(kAxisRow, kPlotLeft - 1, 192, kTextFg);
@@ -141,7 +162,7 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         const std::string label = tempnet::format_g(std::fabs(t) < 1e-9 ? 0 : t, 4);
         g.text(kTickRow, c - static_cast<int>(label.size()) / 2, label, kTextFg);
     }
-    g.text(kTickRow, kCols - 2, glyph(248) + "C", kTextFg);
+    g.text(kTickRow, kCols - 2, glyph(248) + kCelsius, kTextFg);
 
     // Thresholds: entered ones dotted, achieved ones solid, lettered at the top.
     for (const tempnet::PlotMarker& m : p.markers) {
@@ -198,26 +219,26 @@ Grid plot_grid(const tempnet::PlotInput& in) {
     // the cut-off's and the prohibit level's at the left.
     for (std::size_t k = 0; k < p.levels.size() && k < used.size(); ++k) {
         const tempnet::PlotLevel& l = p.levels[k];
-        const std::string name = l.kind == tempnet::LevelKind::ltf ? "LTF level" : l.kind == tempnet::LevelKind::cutoff ? "cut-off" : "prohibit";
+        const std::string name = l.kind == tempnet::LevelKind::ltf ? kLtfLevelName : l.kind == tempnet::LevelKind::cutoff ? kCutoffName : kProhibitName;
         const int c = l.kind == tempnet::LevelKind::ltf ? kCols - static_cast<int>(name.size()) : kPlotLeft + 1;
         g.text(used[k], c, name, level_colour(l.kind));
     }
 
     // Legend.
-    std::string line1 = glyph(kUpperHalf) + glyph(kLowerHalf) + " charging " + glyph(kBullet) + " not charging  ";
+    std::string line1 = glyph(kUpperHalf) + glyph(kLowerHalf) + kChargingLegend + glyph(kBullet) + kNotChargingLegend;
     g.text(kLegendRow, 0, line1, kTextFg);
     int c = static_cast<int>(pc::decode_utf8(line1).size());
     for (const tempnet::PlotLevel& l : p.levels) {
         const std::string item = glyph(level_glyph(l.kind)) + " " +
-                                 (l.kind == tempnet::LevelKind::ltf ? "LTF" : l.kind == tempnet::LevelKind::cutoff ? "cut-off" : "prohibit") +
-                                 " " + (std::isfinite(l.volts) ? tempnet::format_fixed(l.volts, 3) + "V" : "none") + "  ";
+                                 (l.kind == tempnet::LevelKind::ltf ? kLtfLegend : l.kind == tempnet::LevelKind::cutoff ? kCutoffName : kProhibitName) +
+                                 " " + (std::isfinite(l.volts) ? tempnet::format_fixed(l.volts, 3) + kVolts : kNone) + "  ";
         g.text(kLegendRow, c, item, level_colour(l.kind));
         c += static_cast<int>(pc::decode_utf8(item).size());
     }
     std::string line2 = glyph(kVertical) + " ";
     for (const tempnet::PlotMarker& m : p.markers)
         if (m.achieved) line2 += std::string(marker_letter(m.kind)) + " " + degrees(m.t) + " ";
-    line2 += " : entered " + degrees(in.ltf_entered) + " " + degrees(in.tco_entered) + "  " + glyph(kDouble) + " charge window";
+    line2 += kEnteredLegend + degrees(in.ltf_entered) + " " + degrees(in.tco_entered) + "  " + glyph(kDouble) + kChargeWindowLegend;
     g.text(kLegendRow + 1, 0, line2, kTextFg);
     return g;
 }
@@ -243,15 +264,15 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
 }  // namespace
 
 void show_plot(Guide& g) {
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open plot menu\n", OnFailure::close_display);
+    kit::TextBuffer* b = buffer_or_exit(g, kPlotMenu, OnFailure::close_display);
     write_grid(b, plot_grid(tempnet::plot_input(g.record, g.saved_parameters.ltf, g.saved_parameters.tco)));
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open plot sed\n", OnFailure::close_display);
+    kit::Window* w = open_or_exit(g, b, kPlotSed, OnFailure::close_display);
     kit::set_height(*w, kRows);
     kit::set_width(*w, kCols);
     kit::set_position(*w, 1, 0);
     kit::set_colours(*w, palette::form_text, palette::form_text, palette::form_text);
     kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, " TS Voltage against Temperature ");
+    kit::set_title(*w, kTitle);
     kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
 

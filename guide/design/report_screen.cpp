@@ -17,6 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate ("Calclating",
+// "Coeffecient", "cann't", "backgroud", "while changing"...): users and tests
+// match them; do not correct them.
+constexpr const char* kTitleMenu = "Error -- unable to open file screen's title menu.\n";
+constexpr const char* kTitleSed = "Error -- unable to open file-screen's title sed.\n";
+constexpr const char* kListMenu = "Error -- unable to open file-screen menu\n";
+constexpr const char* kListSed = "Error -- unable to open file-screen sed\n";
+constexpr const char* kSearching = "  Searching files in your current directory ...";
+constexpr const char* kTitle = " Enter or Choose a File Name ";
+constexpr const char* kFileName = "@a[%d]File Name : @a[%d]";
+constexpr const char* kFilesFound = "   Files Found @a[%d]\n";
+constexpr const char* kWriting = "Writing file ...";
+
 constexpr int kListRows = 10;
 // Longer names are cut in the list so that its window stays on the screen;
 // the whole name is what Enter copies into the field.
@@ -80,26 +93,26 @@ int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::st
 }
 
 std::string choose_file(Guide& g, std::string& name) {
-    g.message_buffer = "  Searching files in your current directory ...";
+    g.message_buffer = kSearching;
     wait_box_open(g, palette::search, palette::search_border);
 
-    kit::TextBuffer* tb = buffer_or_exit(g, "Error -- unable to open file screen's title menu.\n", OnFailure::keep_display);
+    kit::TextBuffer* tb = buffer_or_exit(g, kTitleMenu, OnFailure::keep_display);
     kit::menu_Printf(tb, "\n");
-    kit::Window* title = open_or_exit(g, tb, "Error -- unable to open file-screen's title sed.\n", OnFailure::keep_display);
+    kit::Window* title = open_or_exit(g, tb, kTitleSed, OnFailure::keep_display);
     kit::set_border(*title, kit::Border::titled_box);
-    kit::set_title(*title, " Enter or Choose a File Name ");
+    kit::set_title(*title, kTitle);
     kit::set_border_attr(*title, palette::border);
     kit::set_colours(*title, palette::label, palette::label, palette::label);
 
-    kit::TextBuffer* lb = buffer_or_exit(g, "Error -- unable to open file-screen menu\n", OnFailure::keep_display);
-    kit::menu_Printf(lb, "@a[%d]File Name : @a[%d]", palette::label, palette::window);
+    kit::TextBuffer* lb = buffer_or_exit(g, kListMenu, OnFailure::keep_display);
+    kit::menu_Printf(lb, kFileName, palette::label, palette::window);
     kit::menu_Printf(lb, "@f[############]\n", &name, kit::string_field);
     kit::menu_Printf(lb, "@a[%d]@[24,%c]\n\n", palette::figure, 196);
-    kit::menu_Printf(lb, "   Files Found @a[%d]\n", palette::window);
+    kit::menu_Printf(lb, kFilesFound, palette::window);
     const std::vector<std::string> names = list_directory();
     for (std::size_t i = 0; i < names.size(); ++i)
         kit::menu_Printf(lb, "@f[%d  %-20s]\n", static_cast<int>(i + 1), shown_name(names[i]).c_str());
-    kit::Window* list = open_or_exit(g, lb, "Error -- unable to open file-screen sed\n", OnFailure::keep_display);
+    kit::Window* list = open_or_exit(g, lb, kListSed, OnFailure::keep_display);
     kit::set_height(*list, kListRows);
     kit::set_colours(*list, palette::window, palette::window, palette::chooser_current);
     kit::set_border(*list, kit::Border::scroll_bar);
@@ -142,7 +155,7 @@ bool write_report(Guide& g) {
         warning_box(g, out.message, palette::file_error, palette::file_error);
         return false;
     }
-    g.message_buffer = "Writing file ...";
+    g.message_buffer = kWriting;
     wait_box_open(g, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);

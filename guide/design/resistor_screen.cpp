@@ -13,6 +13,35 @@ namespace guide {
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate ("Calclating",
+// "Coeffecient", "cann't", "backgroud", "while changing"...): users and tests
+// match them; do not correct them.
+constexpr const char* kResistorMenu = "Error -- unable to open resistor menu\n";
+constexpr const char* kResistorSed = "Error -- unable to open resistor sed\n";
+constexpr const char* kRtMenu = "Error -- unable to open RTs menu\n";
+constexpr const char* kRtSed = "Error -- unable to open RTs sed\n";
+constexpr const char* kTitle = " Resistors Value ";
+constexpr const char* kRtTitle = " Alter RT2 and RT1 ";
+constexpr const char* kIntro1 = "The threshold configuration divider will ";
+constexpr const char* kIntro2 = "be made up by three resistors:\n";
+constexpr const char* kIntro3 = "      (Refer to Figure 9 in @a[%d]VK7140 Design ";
+constexpr const char* kIntro4 = "Application Notes@a[%d].)\n";
+constexpr const char* kDividerNames = "                          R1      R2      R3\n";
+constexpr const char* kHeadings1 = "                                             Calculated   Closest 1%%\n";
+constexpr const char* kHeadings2 = "Resistor      Connection                      Value          Value\n";
+constexpr const char* kR1 = "@p[7,3]@a[%d]R1@a[%d]";
+constexpr const char* kR1Connection = "@p[7,10]Vcc %c@[5,%c]%c %s pin\n";
+constexpr const char* kR2 = "@p[8,3]@a[%d]R2@a[%d]";
+constexpr const char* kR2Connection = "@p[8,10]%s pin %c@[5,%c]%c %s pin\n";
+constexpr const char* kR3 = "@p[9,3]@a[%d]R3@a[%d]";
+constexpr const char* kR3Connection = "@p[9,10]%s pin %c@[5,%c]%c Vss\n";
+constexpr const char* kRt2 = "@p[10,3]@a[%d]RT2@a[%d]";
+constexpr const char* kRt2Connection = "@p[10,10]in parallel with the thermistor";
+constexpr const char* kRt1 = "@p[11,3]@a[%d]RT1@a[%d]";
+constexpr const char* kRt1Connection = "@p[11,10]in series with the thermistor";
+constexpr const char* kRt2Prompt = "Actual value that will be used for RT2 in ";
+constexpr const char* kRt1Prompt = "Actual value that will be used for RT1 in ";
+
 constexpr int kResistorRows = 12;
 constexpr int kResistorCols = 71;
 // Where the resistor window's frame ends up after the key.
@@ -44,42 +73,42 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     const char* up = d.upper_pin.c_str();
     const char* low = d.lower_pin.c_str();
     kit::menu_Printf(b, "@p[0,0]@a[%d]", palette::window);
-    kit::menu_Printf(b, "The threshold configuration divider will ");
-    kit::menu_Printf(b, "be made up by three resistors:\n");
-    kit::menu_Printf(b, "      (Refer to Figure 9 in @a[%d]VK7140 Design ", palette::figure);
-    kit::menu_Printf(b, "Application Notes@a[%d].)\n", palette::window);
+    kit::menu_Printf(b, kIntro1);
+    kit::menu_Printf(b, kIntro2);
+    kit::menu_Printf(b, kIntro3, palette::figure);
+    kit::menu_Printf(b, kIntro4, palette::window);
     kit::menu_Printf(b, "@a[%d]", palette::label);
-    kit::menu_Printf(b, "                          R1      R2      R3\n");
+    kit::menu_Printf(b, kDividerNames);
     kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "\n");
-    kit::menu_Printf(b, "                                             Calculated   Closest 1%%\n");
-    kit::menu_Printf(b, "Resistor      Connection                      Value          Value\n");
+    kit::menu_Printf(b, kHeadings1);
+    kit::menu_Printf(b, kHeadings2);
     kit::menu_Printf(b, "@a[%d]", palette::window);
     kit::menu_Printf(b, "@[80,%c]", 196);
     kit::menu_Printf(b, "@a[%d] ", palette::window);
 
-    kit::menu_Printf(b, "@p[7,3]@a[%d]R1@a[%d]", palette::label, palette::window);
-    kit::menu_Printf(b, "@p[7,10]Vcc %c@[5,%c]%c %s pin\n", 27, 196, 26, up);
+    kit::menu_Printf(b, kR1, palette::label, palette::window);
+    kit::menu_Printf(b, kR1Connection, 27, 196, 26, up);
     resistor_value(b, 7, 45, d.r1, false, kCalculatedWidth);
     resistor_value(b, 7, 60, tempnet::closest_e96(d.r1), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[8,3]@a[%d]R2@a[%d]", palette::label, palette::window);
-    kit::menu_Printf(b, "@p[8,10]%s pin %c@[5,%c]%c %s pin\n", up, 27, 196, 26, low);
+    kit::menu_Printf(b, kR2, palette::label, palette::window);
+    kit::menu_Printf(b, kR2Connection, up, 27, 196, 26, low);
     resistor_value(b, 8, 45, d.r2, false, kCalculatedWidth);
     resistor_value(b, 8, 60, tempnet::closest_e96(d.r2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[9,3]@a[%d]R3@a[%d]", palette::label, palette::window);
-    kit::menu_Printf(b, "@p[9,10]%s pin %c@[5,%c]%c Vss\n", low, 27, 196, 26);
+    kit::menu_Printf(b, kR3, palette::label, palette::window);
+    kit::menu_Printf(b, kR3Connection, low, 27, 196, 26);
     resistor_value(b, 9, 45, d.r3, false, kCalculatedWidth);
     resistor_value(b, 9, 60, tempnet::closest_e96(d.r3), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[10,3]@a[%d]RT2@a[%d]", palette::label, palette::window);
-    kit::menu_Printf(b, "@p[10,10]in parallel with the thermistor");
+    kit::menu_Printf(b, kRt2, palette::label, palette::window);
+    kit::menu_Printf(b, kRt2Connection);
     resistor_value(b, 10, 45, d.rt2, true, kCalculatedWidth);
     resistor_value(b, 10, 60, tempnet::closest_e96(d.rt2), false, kClosestWidth);
 
-    kit::menu_Printf(b, "@p[11,3]@a[%d]RT1@a[%d]", palette::label, palette::window);
-    kit::menu_Printf(b, "@p[11,10]in series with the thermistor");
+    kit::menu_Printf(b, kRt1, palette::label, palette::window);
+    kit::menu_Printf(b, kRt1Connection);
     resistor_value(b, 11, 45, d.rt1, true, kCalculatedWidth);
     resistor_value(b, 11, 60, tempnet::closest_e96(d.rt1), false, kClosestWidth);
 }
@@ -87,15 +116,15 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 }  // namespace
 
 std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open resistor menu\n", OnFailure::close_display);
+    kit::TextBuffer* b = buffer_or_exit(g, kResistorMenu, OnFailure::close_display);
     write_resistor_text(b, g.record);
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open resistor sed\n", OnFailure::keep_display);
+    kit::Window* w = open_or_exit(g, b, kResistorSed, OnFailure::keep_display);
     kit::set_height(*w, kResistorRows);
     kit::set_width(*w, kResistorCols);
     kit::center_window(*w);
     kit::set_colours(*w, palette::window, palette::window, palette::window);
     kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, " Resistors Value ");
+    kit::set_title(*w, kTitle);
     kit::set_border_attr(*w, palette::border);
     kit::set_shadow(*w, true);
     kit::set_shadowed_attr(*w, palette::shadowed);
@@ -113,18 +142,18 @@ std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
 }
 
 kit::Window* open_rt_form(Guide& g, int frame_row) {
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open RTs menu\n", OnFailure::close_display);
+    kit::TextBuffer* b = buffer_or_exit(g, kRtMenu, OnFailure::close_display);
     kit::menu_Printf(b, "\n");
-    kit::menu_Printf(b, "Actual value that will be used for RT2 in ");
+    kit::menu_Printf(b, kRt2Prompt);
     kit::menu_Printf(b, "%c @f[########]\n\n", 234, &g.record.rt2, kit::real_field);
-    kit::menu_Printf(b, "Actual value that will be used for RT1 in ");
+    kit::menu_Printf(b, kRt1Prompt);
     kit::menu_Printf(b, "%c @f[########]", 234, &g.record.rt1, kit::real_field);
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open RTs sed\n", OnFailure::close_display);
+    kit::Window* w = open_or_exit(g, b, kRtSed, OnFailure::close_display);
     kit::set_height(*w, 4);
     const int width = kit::get_width(*w);
     kit::set_position(*w, frame_row, kit::centred_position(g.kit, 4, width).col);
     kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, " Alter RT2 and RT1 ");
+    kit::set_title(*w, kRtTitle);
     kit::set_shadow(*w, true);
     kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_key_hook(*w, form_and_list_keys);

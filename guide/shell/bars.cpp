@@ -12,6 +12,49 @@ namespace guide {
 
 namespace {
 
+// The bars' texts. Their spelling is historic and deliberate ("Coeffecient",
+// "backgroud", and elsewhere "Calclating", "cann't", "while changing"...):
+// users and tests match them; do not correct them.
+constexpr const char* kBackgroundMenu = "Error -- unable to open backgroud menu\n";
+constexpr const char* kBackgroundSed = "Error -- unable to open backgroud sed\n";
+
+constexpr const char* kCorvexTitle = "Corvex Configuration Guide";
+constexpr const char* kGuideTitle = "Thermistor Configuration Guide";
+constexpr const char* kCoefficientTitle = "Thermistor Coeffecient Calculation";
+constexpr const char* kSelectedTitle = "Thermistor Selected: ";
+
+// Keys and what they do, as the key-help bars name them.
+constexpr const char* kEsc = "ESC";
+constexpr const char* kEnter = "Enter";
+constexpr const char* kAnyOtherKey = "Any other key";
+constexpr const char* kAnyKey = "Any key";
+constexpr const char* kPgUp = "PgUp";
+constexpr const char* kPgUpPgDn = "PgUp PgDn";
+constexpr const char* kF2 = "F2";
+constexpr const char* kF3 = "F3";
+constexpr const char* kF4 = "F4";
+constexpr const char* kF5 = "F5";
+constexpr const char* kF10 = "F10";
+constexpr const char* kQuit = "quit";
+constexpr const char* kContinue = "continue";
+constexpr const char* kMove = "move";
+constexpr const char* kChoose = "choose";
+constexpr const char* kFastMove = "fast move";
+constexpr const char* kSelect = "select";
+constexpr const char* kSaveResult = "save result";
+constexpr const char* kReturnToLastScreen = "return to last screen";
+constexpr const char* kLastScreen = "last screen";
+constexpr const char* kAddThermistor = "add thermistor";
+constexpr const char* kMoveUpDown = "move up/down";
+constexpr const char* kAcceptOne = "accept one";
+constexpr const char* kAcceptAll = "accept all";
+constexpr const char* kTolerance = "tolerance";
+constexpr const char* kPlot = "plot";
+constexpr const char* kReturnToResults = "return to the results";
+constexpr const char* kResultScreen = "result screen";
+constexpr const char* kCompute = "compute";
+constexpr const char* kUseBestPair = "use best pair as RT1/RT2";
+
 std::string glyphs(std::initializer_list<int> codes) {
     std::string out;
     for (int c : codes) pc::append_utf8(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
@@ -26,62 +69,60 @@ BarTable default_bar_table() {
     const std::string all_arrows = glyphs({24, 26, 25, 27});
     const std::string up_down = glyphs({24, 25});
     return BarTable{{
-        {"Corvex Configuration Guide", palette::title_bar, " ", palette::title_bar},
-        {"Thermistor Configuration Guide", palette::title_bar, " ", palette::title_bar},
-        // Historic spelling, kept on purpose: tests and users' scripts match it.
-        {"Thermistor Coeffecient Calculation", palette::title_bar, " ", palette::title_bar},
-        {"Thermistor Selected: ", palette::title_bar, "", palette::title_bar},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"Any other key", palette::key, "continue", palette::key_text},
-        {all_arrows, palette::key, "move", palette::key_text},
-        {"Enter", palette::key, "choose", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"PgUp PgDn", palette::key, "fast move", palette::key_text},
-        {up_down, palette::key, "move", palette::key_text},
-        {"Enter", palette::key, "select", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"F2", palette::key, "save result", palette::key_text},
-        {"Enter", palette::key, "return to last screen", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"PgUp", palette::key, "last screen", palette::key_text},
-        {"Any other key", palette::key, "continue", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"PgUp", palette::key, "last screen", palette::key_text},
-        {up_down, palette::key, "move", palette::key_text},
-        {"Enter", palette::key, "select", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"PgUp", palette::key, "last screen", palette::key_text},
-        {up_down, palette::key, "move", palette::key_text},
-        {"F10", palette::key, "add thermistor", palette::key_text},
-        {"Enter", palette::key, "select", palette::key_text},
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"PgUp", palette::key, "last screen", palette::key_text},
-        {up_down, palette::key, "move up/down", palette::key_text},
-        {"Enter", palette::key, "accept one", palette::key_text},
-        {"F10", palette::key, "accept all", palette::key_text},
+        {kCorvexTitle, palette::title_bar, " ", palette::title_bar},
+        {kGuideTitle, palette::title_bar, " ", palette::title_bar},
+        {kCoefficientTitle, palette::title_bar, " ", palette::title_bar},
+        {kSelectedTitle, palette::title_bar, "", palette::title_bar},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kAnyOtherKey, palette::key, kContinue, palette::key_text},
+        {all_arrows, palette::key, kMove, palette::key_text},
+        {kEnter, palette::key, kChoose, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUpPgDn, palette::key, kFastMove, palette::key_text},
+        {up_down, palette::key, kMove, palette::key_text},
+        {kEnter, palette::key, kSelect, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kF2, palette::key, kSaveResult, palette::key_text},
+        {kEnter, palette::key, kReturnToLastScreen, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {kAnyOtherKey, palette::key, kContinue, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {up_down, palette::key, kMove, palette::key_text},
+        {kEnter, palette::key, kSelect, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {up_down, palette::key, kMove, palette::key_text},
+        {kF10, palette::key, kAddThermistor, palette::key_text},
+        {kEnter, palette::key, kSelect, palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {up_down, palette::key, kMoveUpDown, palette::key_text},
+        {kEnter, palette::key, kAcceptOne, palette::key_text},
+        {kF10, palette::key, kAcceptAll, palette::key_text},
         {"", palette::background, "", palette::background},
         // The result screen's bar with the keys of its analysis screens.
-        {"ESC", palette::key, "quit", palette::key_text},
-        {"F2", palette::key, "save result", palette::key_text},
-        {"F3", palette::key, "tolerance", palette::key_text},
-        {"F4", palette::key, "plot", palette::key_text},
-        {"Enter", palette::key, "return to last screen", palette::key_text},
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kF2, palette::key, kSaveResult, palette::key_text},
+        {kF3, palette::key, kTolerance, palette::key_text},
+        {kF4, palette::key, kPlot, palette::key_text},
+        {kEnter, palette::key, kReturnToLastScreen, palette::key_text},
         // The plot screen's bar.
-        {"Any key", palette::key, "return to the results", palette::key_text},
+        {kAnyKey, palette::key, kReturnToResults, palette::key_text},
         // The tolerance screen's bar.
-        {"ESC", palette::key, "result screen", palette::key_text},
-        {up_down, palette::key, "move", palette::key_text},
-        {"F10", palette::key, "compute", palette::key_text},
-        {"F5", palette::key, "use best pair as RT1/RT2", palette::key_text},
+        {kEsc, palette::key, kResultScreen, palette::key_text},
+        {up_down, palette::key, kMove, palette::key_text},
+        {kF10, palette::key, kCompute, palette::key_text},
+        {kF5, palette::key, kUseBestPair, palette::key_text},
     }};
 }
 
 void open_background(Guide& g) {
-    // Historic spelling, kept on purpose: tests and users' scripts match it.
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open backgroud menu\n", OnFailure::close_display);
+    kit::TextBuffer* b = buffer_or_exit(g, kBackgroundMenu, OnFailure::close_display);
     // The text reaches the last row, where the key-help bar goes.
     kit::menu_Printf(b, "@p[%d,0]", screen_rows(g) - 1);
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open backgroud sed\n", OnFailure::keep_display);
+    kit::Window* w = open_or_exit(g, b, kBackgroundSed, OnFailure::keep_display);
     kit::set_shadowed_attr(*w, palette::shadowed);
     kit::set_height(*w, screen_rows(g));
     kit::set_width(*w, screen_cols(g));

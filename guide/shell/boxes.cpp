@@ -16,10 +16,35 @@ namespace guide {
 
 namespace {
 
+// The boxes' texts. Their spelling is historic and deliberate (elsewhere
+// "Calclating", "Coeffecient", "cann't", "backgroud", "while changing"...):
+// users and tests match them; do not correct them.
 constexpr const char* kPromptMenu = "Error -- unable to open prompt menu\n";
 constexpr const char* kPromptSed = "Error -- unable to open prompt sed\n";
 constexpr const char* kFileWarning = "Error -- unable to open file-warning's sed.\n";
 constexpr const char* kExitWarning = "Error -- unable to open exit-warning's sed.\n";
+
+constexpr const char* kWaitTitle = " WAIT ... ";
+constexpr const char* kWarningTitle = " WARNING ... ";
+constexpr const char* kQuitTitle = " Quit ? ... ";
+constexpr const char* kWarningPrompt = "@p[4,%d]Press any key to continue...";
+constexpr const char* kInfoPrompt = "\n\n Press any key to continue...";
+constexpr const char* kYesNoPrompt = "\n\n Press [Y,y] for yes [N,n] for no...";
+
+constexpr const char* kQuitQuestion = "@p[1,4]Do you really want to quit ?  ";
+constexpr const char* kQuitContinue = "@p[4,8]@f[Continue]";
+constexpr const char* kQuitQuit = "@p[4,22]@f[Quit]\n";
+
+constexpr const char* kUnsavedQuestion1 = "@p[1,4]You have not saved result from calculation,  ";
+constexpr const char* kUnsavedQuestion2 = "@p[2,4]      do you really want to quit ?  ";
+constexpr const char* kUnsavedContinue = "@p[5,8]@f[Continue]";
+constexpr const char* kUnsavedSaveAndQuit = "@p[5,20]@f[Save and Quit]";
+constexpr const char* kUnsavedQuit = "@p[5,37]@f[Quit]\n";
+
+constexpr const char* kOverwriteWarning = "@p[1,5]Warning: file ";
+constexpr const char* kOverwriteExists = "already exists.    \n\n";
+constexpr const char* kOverwriteCancel = "@p[4,10]@f[Cancel]";
+constexpr const char* kOverwriteOverride = "@p[4,32]@f[Override]\n";
 
 int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::columns(utf8)); }
 
@@ -64,7 +89,7 @@ struct QuestionBox {
 
 // Both quit questions look alike; they differ in their buttons.
 QuestionBox quit_question(kit::KeyHook hook) {
-    return {" Quit ? ... ", palette::button, palette::question, palette::button_current, palette::question,
+    return {kQuitTitle, palette::button, palette::question, palette::button_current, palette::question,
             std::move(hook), kFileWarning, kExitWarning};
 }
 
@@ -117,7 +142,7 @@ void wait_box(Guide& g, const std::string* text, std::uint8_t c, std::uint8_t b)
     if (!text) return;
     kit::Window* w = open_message_window(g, message_buffer_for(g, *text));
     kit::set_height(*w, 5);
-    show_message_window(*w, " WAIT ... ", c, b);
+    show_message_window(*w, kWaitTitle, c, b);
     g.message_window = w;
 }
 
@@ -126,16 +151,16 @@ void warning_box(Guide& g, const std::string& text, std::uint8_t c, std::uint8_t
     // Centred under the text; 28 is the prompt's length. A text shorter than
     // the prompt has it start under the text.
     const int column = std::max(2 + (text_length(text) - 28) / 2, 2);
-    kit::menu_Printf(buf, "@p[4,%d]Press any key to continue...", column);
+    kit::menu_Printf(buf, kWarningPrompt, column);
     kit::Window* w = open_message_window(g, buf);
     kit::set_height(*w, 5);
-    show_message_window(*w, " WARNING ... ", c, b);
+    show_message_window(*w, kWarningTitle, c, b);
     read_and_close(g, *w);
 }
 
 void info_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b) {
     kit::TextBuffer* buf = message_buffer_for(g, text);
-    kit::menu_Printf(buf, "\n\n Press any key to continue...");
+    kit::menu_Printf(buf, kInfoPrompt);
     kit::Window* w = open_message_window(g, buf);
     kit::set_height(*w, height);
     kit::set_width(*w, width);
@@ -145,7 +170,7 @@ void info_box(Guide& g, const std::string& text, int height, int width, std::uin
 
 bool yes_no_box(Guide& g, const std::string& text, int height, int width, std::uint8_t c, std::uint8_t b) {
     kit::TextBuffer* buf = message_buffer_for(g, text);
-    kit::menu_Printf(buf, "\n\n Press [Y,y] for yes [N,n] for no...");
+    kit::menu_Printf(buf, kYesNoPrompt);
     kit::Window* w = open_message_window(g, buf);
     kit::set_height(*w, height);
     kit::set_width(*w, width);
@@ -156,31 +181,31 @@ bool yes_no_box(Guide& g, const std::string& text, int height, int width, std::u
 
 bool confirm_quit(Guide& g) {
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
-    kit::menu_Printf(b, "@p[1,4]Do you really want to quit ?  ");
-    kit::menu_Printf(b, "@p[4,8]@f[Continue]");
-    kit::menu_Printf(b, "@p[4,22]@f[Quit]\n");
+    kit::menu_Printf(b, kQuitQuestion);
+    kit::menu_Printf(b, kQuitContinue);
+    kit::menu_Printf(b, kQuitQuit);
     return ask(g, b, quit_question(two_button_keys)) != 1;  // the first button is Continue
 }
 
 UnsavedAnswer confirm_quit_unsaved(Guide& g) {
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
-    kit::menu_Printf(b, "@p[1,4]You have not saved result from calculation,  ");
-    kit::menu_Printf(b, "@p[2,4]      do you really want to quit ?  ");
-    kit::menu_Printf(b, "@p[5,8]@f[Continue]");
-    kit::menu_Printf(b, "@p[5,20]@f[Save and Quit]");
-    kit::menu_Printf(b, "@p[5,37]@f[Quit]\n");
+    kit::menu_Printf(b, kUnsavedQuestion1);
+    kit::menu_Printf(b, kUnsavedQuestion2);
+    kit::menu_Printf(b, kUnsavedContinue);
+    kit::menu_Printf(b, kUnsavedSaveAndQuit);
+    kit::menu_Printf(b, kUnsavedQuit);
     return static_cast<UnsavedAnswer>(ask(g, b, quit_question(three_button_keys)));
 }
 
 bool confirm_overwrite(Guide& g, const std::string& name, bool exists) {
     if (!exists) return true;
     kit::TextBuffer* b = question_buffer(g, kFileWarning);
-    kit::menu_Printf(b, "@p[1,5]Warning: file ");
+    kit::menu_Printf(b, kOverwriteWarning);
     kit::menu_Printf(b, "@a[%d]%12s@a[%d] ", palette::overwrite_name, name.c_str(), palette::overwrite_text);
-    kit::menu_Printf(b, "already exists.    \n\n");
-    kit::menu_Printf(b, "@p[4,10]@f[Cancel]");
-    kit::menu_Printf(b, "@p[4,32]@f[Override]\n");
-    const QuestionBox q{" WARNING ... ", palette::overwrite_button, palette::overwrite_text, palette::overwrite_current,
+    kit::menu_Printf(b, kOverwriteExists);
+    kit::menu_Printf(b, kOverwriteCancel);
+    kit::menu_Printf(b, kOverwriteOverride);
+    const QuestionBox q{kWarningTitle, palette::overwrite_button, palette::overwrite_text, palette::overwrite_current,
                         palette::overwrite_border, two_button_keys, kFileWarning, kFileWarning};
     return ask(g, b, q) != 1;  // the first button is Cancel
 }

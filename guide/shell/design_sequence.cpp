@@ -28,6 +28,11 @@ namespace guide {
 
 namespace {
 
+// The sequence's texts. Their spelling is historic and deliberate ("Calclating",
+// and elsewhere "Coeffecient", "cann't", "backgroud", "while changing"...):
+// users and tests match them; do not correct them.
+constexpr const char* kCalculating = "  Calclating resistor value, please wait ...";
+
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
 
@@ -103,8 +108,7 @@ State parameters_state(Guide& g) {
 }
 
 State calculation_state(Guide& g) {
-    // Historic spelling, kept on purpose: tests and users' scripts match it.
-    g.message_buffer = "  Calclating resistor value, please wait ...";
+    g.message_buffer = kCalculating;
     wait_box_open(g, palette::message, palette::message_border);
     g.saved_parameters = tempnet::calculate_network(g.record);
     // The design as the RT form's rounding would finish it: a network that

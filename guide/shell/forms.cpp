@@ -6,6 +6,15 @@
 
 namespace guide {
 
+namespace {
+
+// The forms' texts. Their spelling is historic and deliberate (elsewhere
+// "Calclating", "Coeffecient", "cann't", "backgroud", "while changing"...):
+// users and tests match them; do not correct them.
+constexpr const char* kFormSed = "Error -- unable to open background sed\n";
+
+}  // namespace
+
 int form_and_list_keys(kit::Window& w, std::uint16_t key) {
     if (key == pc::key::F10 || key == pc::key::PgUp) {
         kit::end_run(w, key);
@@ -25,7 +34,7 @@ FormEnd run_form(kit::Window& form) {
 }
 
 kit::Window* open_full_screen_form(Guide& g, kit::TextBuffer* b) {
-    kit::Window* w = open_or_exit(g, b, "Error -- unable to open background sed\n", OnFailure::close_display);
+    kit::Window* w = open_or_exit(g, b, kFormSed, OnFailure::close_display);
     kit::set_border(*w, kit::Border::none);
     kit::set_height(*w, screen_rows(g) - 2);
     kit::set_width(*w, screen_cols(g));

@@ -19,6 +19,17 @@ namespace guide {
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate ("Calclating",
+// "Coeffecient", "cann't", "backgroud", "while changing"...): users and tests
+// match them; do not correct them.
+constexpr const char* kTitleMenu = "Error -- unable to open config's title menu.\n";
+constexpr const char* kTitleSed = "Error -- unable to open config's title sed.\n";
+constexpr const char* kListMenu = "Error -- unable to open config menu.\n";
+constexpr const char* kListSed = "Error -- unable to open config sed.\n";
+constexpr const char* kTitle = " Available Thermistors ";
+constexpr const char* kManufacturer = "Manufacturer";
+constexpr const char* kPartName = "Part Name";
+
 constexpr int kListRows = 4;
 // Width of a row when no thermistor gives it one: the two padded columns.
 constexpr int kRowWidth = 15 + 25;
@@ -75,17 +86,17 @@ int choose_thermistor(Guide& g) {
     }
     g.library = std::move(lib.entries);
 
-    kit::TextBuffer* title_text = buffer_or_exit(g, "Error -- unable to open config's title menu.\n", OnFailure::keep_display);
-    kit::menu_Printf(title_text, "%-15s%s", "Manufacturer", "Part Name");
-    kit::Window* title = open_or_exit(g, title_text, "Error -- unable to open config's title sed.\n", OnFailure::keep_display);
+    kit::TextBuffer* title_text = buffer_or_exit(g, kTitleMenu, OnFailure::keep_display);
+    kit::menu_Printf(title_text, "%-15s%s", kManufacturer, kPartName);
+    kit::Window* title = open_or_exit(g, title_text, kTitleSed, OnFailure::keep_display);
 
-    kit::TextBuffer* rows = buffer_or_exit(g, "Error -- unable to open config menu.\n", OnFailure::keep_display);
+    kit::TextBuffer* rows = buffer_or_exit(g, kListMenu, OnFailure::keep_display);
     // The title window's frame, 4 columns wider than the list, must fit
     // on the screen when it is centred.
     const std::size_t max_cells = static_cast<std::size_t>(std::max(screen_cols(g) - 5, kRowWidth));
     for (const tempnet::ThermistorEntry& e : g.library) add_row(rows, e, max_cells);
     if (g.library.empty()) kit::menu_Printf(rows, "%*s", kRowWidth, "");
-    kit::Window* list = open_or_exit(g, rows, "Error -- unable to open config sed.\n", OnFailure::keep_display);
+    kit::Window* list = open_or_exit(g, rows, kListSed, OnFailure::keep_display);
 
     kit::set_border(*list, kit::Border::scroll_bar);
     kit::set_border_attr(*list, palette::scroll_bar);
@@ -98,7 +109,7 @@ int choose_thermistor(Guide& g) {
     kit::center_window(*title);
     kit::set_colours(*title, palette::label, palette::label, palette::label);
     kit::set_border(*title, kit::Border::titled_box);
-    kit::set_title(*title, " Available Thermistors ");
+    kit::set_title(*title, kTitle);
     kit::set_border_attr(*title, palette::border);
     kit::set_shadow(*title, true);
     const kit::Pos at = kit::get_position(*title);

@@ -17,6 +17,29 @@ namespace guide {
 
 namespace {
 
+// The screen's texts. Their spelling is historic and deliberate ("Calclating",
+// "Coeffecient", "cann't", "backgroud", "while changing"...): users and tests
+// match them; do not correct them.
+constexpr const char* kFormMenu = "Error -- unable to open background menu\n";
+constexpr const char* kDefaultMaker = "XYZ Corp.";
+constexpr const char* kDefaultPart = "123";
+constexpr const char* kMakerPrompt = "@p[1,3]Thermistor manufacturer ? @f[@[%d,#]]\n";
+constexpr const char* kPartPrompt = "@p[3,3]Part Number ? @f[@[%d,#]]\n";
+constexpr const char* kDataFilePrompt = "@p[5,3]Data file name ? @f[@[%d,#]]\n";
+constexpr const char* kDataFileHint1 = "@p[6,3]@a[%d][File must have one temperature/resistance per line]";
+constexpr const char* kDataFileHint2 = "@p[7,3]@a[%d][With temperature first followed by a tab then resistance]";
+
+constexpr const char* kNameSeparator = "  A name must not hold the character | or a line break";
+constexpr const char* kNameControl = "  A name must not hold control characters";
+constexpr const char* kCalculating = "  Calclating coefficient values, please wait ...";
+constexpr const char* kCannotOpen = "Can not open file ";
+constexpr const char* kCoefficients = "   Calculated Coeffecients\n";
+constexpr const char* kC0 = "      C[0] = ";
+constexpr const char* kC1 = "      C[1] = ";
+constexpr const char* kC2 = "      C[2] = ";
+constexpr const char* kStdRes = "   STD Res = ";
+constexpr const char* kSaveQuestion = "Do you want to save this thermistor";
+
 constexpr int kFieldWidth = 40;
 // Paths here are longer than the field: the text scrolls inside it.
 constexpr int kDataFileNameMax = 255;
@@ -44,18 +67,17 @@ void warn(Guide& g, const std::string& text) {
 }  // namespace
 
 kit::Window* open_new_thermistor_form(Guide& g) {
-    g.record.maker_name = "XYZ Corp.";
-    g.record.part_name = "123";
+    g.record.maker_name = kDefaultMaker;
+    g.record.part_name = kDefaultPart;
 
-    kit::TextBuffer* b = buffer_or_exit(g, "Error -- unable to open background menu\n", OnFailure::close_display);
-    kit::menu_Printf(b, "@p[1,3]Thermistor manufacturer ? @f[@[%d,#]]\n", &g.record.maker_name, kit::string_field,
-                     kFieldWidth);
+    kit::TextBuffer* b = buffer_or_exit(g, kFormMenu, OnFailure::close_display);
+    kit::menu_Printf(b, kMakerPrompt, &g.record.maker_name, kit::string_field, kFieldWidth);
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
-    kit::menu_Printf(b, "@p[3,3]Part Number ? @f[@[%d,#]]\n", &g.record.part_name, kit::string_field, kFieldWidth);
+    kit::menu_Printf(b, kPartPrompt, &g.record.part_name, kit::string_field, kFieldWidth);
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
-    kit::menu_Printf(b, "@p[5,3]Data file name ? @f[@[%d,#]]\n", &g.data_file_name, kit::string_field, kFieldWidth);
-    kit::menu_Printf(b, "@p[6,3]@a[%d][File must have one temperature/resistance per line]", palette::hint);
-    kit::menu_Printf(b, "@p[7,3]@a[%d][With temperature first followed by a tab then resistance]", palette::hint);
+    kit::menu_Printf(b, kDataFilePrompt, &g.data_file_name, kit::string_field, kFieldWidth);
+    kit::menu_Printf(b, kDataFileHint1, palette::hint);
+    kit::menu_Printf(b, kDataFileHint2, palette::hint);
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
@@ -73,9 +95,9 @@ FormEnd run_new_thermistor_form(Guide& g, kit::Window& form) {
         const std::string& maker = g.record.maker_name;
         const std::string& part = g.record.part_name;
         if (holds_separator(maker) || holds_separator(part))
-            warn(g, "  A name must not hold the character | or a line break");
+            warn(g, kNameSeparator);
         else if (tempnet::holds_control(maker) || tempnet::holds_control(part))
-            warn(g, "  A name must not hold control characters");
+            warn(g, kNameControl);
         else
             return end;
     }
@@ -83,15 +105,14 @@ FormEnd run_new_thermistor_form(Guide& g, kit::Window& form) {
 
 bool accept_new_thermistor(Guide& g, kit::Window&) {
     bell(g);
-    // Historic spelling, kept on purpose: tests and users' scripts match it.
-    g.message_buffer = "  Calclating coefficient values, please wait ...";
+    g.message_buffer = kCalculating;
     wait_box_open(g, palette::message, palette::message_border);
     const tempnet::FitResult fit = tempnet::fit_thermistor(g.data_file_name);
     wait_seconds(g, 1.0);
     wait_box_close(g);
 
     if (fit.exit_status != 0) {
-        warn(g, "Can not open file " + shown_name(g.data_file_name));
+        warn(g, kCannotOpen + shown_name(g.data_file_name));
         return false;
     }
     if (!fit.ok) {
@@ -99,15 +120,14 @@ bool accept_new_thermistor(Guide& g, kit::Window&) {
         return true;
     }
 
-    // Historic spelling, kept on purpose: tests and users' scripts match it.
-    g.message_buffer = "   Calculated Coeffecients\n";
-    g.message_buffer += "      C[0] = " + tempnet::format_lg(fit.C0) + "\n";
-    g.message_buffer += "      C[1] = " + tempnet::format_lg(fit.C1) + "\n";
-    g.message_buffer += "      C[2] = " + tempnet::format_lg(fit.C2) + "\n";
-    g.message_buffer += "   STD Res = " + tempnet::format_lg(fit.std_res) + "\n";
+    g.message_buffer = kCoefficients;
+    g.message_buffer += kC0 + tempnet::format_lg(fit.C0) + "\n";
+    g.message_buffer += kC1 + tempnet::format_lg(fit.C1) + "\n";
+    g.message_buffer += kC2 + tempnet::format_lg(fit.C2) + "\n";
+    g.message_buffer += kStdRes + tempnet::format_lg(fit.std_res) + "\n";
     info_box(g, g.message_buffer, 10, 30, palette::message, palette::message_border);
 
-    g.message_buffer = "Do you want to save this thermistor";
+    g.message_buffer = kSaveQuestion;
     const int width = static_cast<int>(g.message_buffer.size()) + 4;
     if (!yes_no_box(g, g.message_buffer, 8, width, palette::message, palette::message_border)) return true;
 

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <regex>
 
 #include "cli/cli_text.h"
 #include "cli/command.h"
@@ -91,17 +90,30 @@ bool reads_library(const std::string& command) {
 // CLI11's texts for repeated, missing and unexpected arguments, as sentences.
 std::string plain_parse_error(const CLI::ParseError& e) {
     const std::string what = e.what();
-    std::smatch m;
-    static const std::regex repeated(R"(^(\S+): At Most 1 required but received (\d+)$)");
-    static const std::regex no_value(R"(^(\S+): 1 required (\S+) missing$)");
-    static const std::regex required(R"(^(\S+) is required$)");
-    static const std::regex extra(R"(^The following arguments? (was|were) not expected: (.*)$)");
-    if (std::regex_match(what, m, repeated))
-        return m[1].str() + " was given " + m[2].str() + " times; give it once";
-    if (std::regex_match(what, m, no_value)) return m[1].str() + " needs a value (" + m[2].str() + ")";
-    if (std::regex_match(what, m, required)) return m[1].str() + " is missing; it is required";
-    if (std::regex_match(what, m, extra)) {
-        const std::string arg = m[2].str();
+    const auto ends_with = [&](std::string_view tail) {
+        return what.size() >= tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::size_t colon = what.find(": ");
+    const std::string name = what.substr(0, colon);
+    const bool one_word = colon != std::string::npos && name.find(' ') == std::string::npos;
+    // "--ltf: At Most 1 required but received 2"
+    constexpr std::string_view repeated = ": At Most 1 required but received ";
+    if (one_word && what.compare(colon, repeated.size(), repeated) == 0)
+        return name + " was given " + what.substr(colon + repeated.size()) + " times; give it once";
+    // "--ltf: 1 required DEGC missing"
+    constexpr std::string_view no_value = ": 1 required ";
+    if (one_word && ends_with(" missing") && what.compare(colon, no_value.size(), no_value) == 0) {
+        const std::size_t from = colon + no_value.size();
+        return name + " needs a value (" + what.substr(from, what.size() - 8 - from) + ")";
+    }
+    // "DATAFILE is required"
+    if (ends_with(" is required") && what.find(' ') == what.size() - 12)
+        return what.substr(0, what.size() - 12) + " is missing; it is required";
+    // "The following argument was not expected: --bogus"
+    for (std::string_view lead : {"The following argument was not expected: ",
+                                  "The following arguments were not expected: "}) {
+        if (what.rfind(lead, 0) != 0) continue;
+        const std::string arg = what.substr(lead.size());
         return (arg.rfind('-', 0) == 0 ? "unknown option \"" : "unexpected argument \"") + arg + "\"";
     }
     return what;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli_run.h"
 
 namespace {
 
@@ -28,15 +28,15 @@ TEST(CliMessages, ParseErrorsArePlainSentences) {
         {{"list", "extra"}, "tempnet: unexpected argument \"extra\"", "Run \"tempnet list --help\" for more information."},
     };
     for (const Case& c : cases) {
-        std::ostringstream out, err;
-        EXPECT_EQ(tempnet_cli::run_cli(c.args, out, err), 2) << c.first_line;
-        std::istringstream lines(err.str());
+        const cli_test::Outcome r = cli_test::run_tempnet(c.args);
+        EXPECT_EQ(r.status, 2) << c.first_line;
+        std::istringstream lines(r.err);
         std::vector<std::string> l;
         for (std::string s; std::getline(lines, s);) l.push_back(s);
-        ASSERT_EQ(l.size(), 3u) << err.str();
+        ASSERT_EQ(l.size(), 3u) << r.err;
         EXPECT_EQ(l[0], c.first_line);
         EXPECT_EQ(l[2], c.help_line);
-        EXPECT_TRUE(out.str().empty());
+        EXPECT_TRUE(r.out.empty());
     }
 }
 

@@ -12,25 +12,17 @@
 #include <unistd.h>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "core/comparison.h"
 #include "core/thermistor_library.h"
 #include "json_check.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using cli_test::Outcome;
 
-Outcome run(const std::string& library, std::vector<std::string> args) {
-    args.insert(args.begin(), {"--library", library});
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = tempnet_cli::run_cli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+Outcome run(const std::string& library, const std::vector<std::string>& args) {
+    return cli_test::run_with_library(library, args);
 }
 
 const std::string shipped = std::string(TEMPNET_DATA_DIR) + "/coeffcnt.dat";

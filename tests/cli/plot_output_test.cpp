@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "core/design_pipeline.h"
 #include "core/number_format.h"
 #include "core/vts_table.h"
@@ -14,19 +15,11 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using cli_test::Outcome;
 
 Outcome design(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--library", std::string(TEMPNET_DATA_DIR) + "/coeffcnt.dat", "design", "--thermistor", "1"});
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = tempnet_cli::run_cli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    args.insert(args.begin(), {"design", "--thermistor", "1"});
+    return cli_test::run_with_library(std::string(TEMPNET_DATA_DIR) + "/coeffcnt.dat", args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

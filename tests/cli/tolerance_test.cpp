@@ -8,23 +8,15 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "json_check.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using cli_test::Outcome;
 
-Outcome run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--library", std::string(TEMPNET_DATA_DIR) + "/coeffcnt.dat"});
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = tempnet_cli::run_cli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+Outcome run(const std::vector<std::string>& args) {
+    return cli_test::run_with_library(std::string(TEMPNET_DATA_DIR) + "/coeffcnt.dat", args);
 }
 
 json_check::Value parsed(const std::string& text) {

@@ -8,18 +8,13 @@
 
 #include "core/diagnosis.h"
 
+#include "classic_thermistor.h"
+
 using namespace tempnet;
 
 namespace {
 
-DesignRecord classic() {
-    DesignRecord d;
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    load_parameter_defaults(d);
-    return d;
-}
+using core_test::classic;
 
 std::set<std::string> codes(const std::vector<Finding>& f) {
     std::set<std::string> s;

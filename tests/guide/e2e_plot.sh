@@ -9,12 +9,11 @@ tempnet=$(realpath "$tempnet")
 library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/tmux_lib.sh"
+. "$here/guide_journey.sh"
 export LC_ALL=C.UTF-8
 tmux_start
 
-work="$TMUX_DIR/work"
-mkdir -p "$work"
-cp "$library" "$work/coeffcnt.dat"
+guide_work_folder "$library"
 
 fail_with_pane() {
     tmux_capture >&2
@@ -23,19 +22,7 @@ fail_with_pane() {
 
 for mode in colour mono; do
     if [ "$mode" = mono ]; then tmux_run "cd '$work' && NO_COLOR=1 '$tempnet'"; else tmux_run "cd '$work' && '$tempnet'"; fi
-    wait_for_text " Welcome To " || fail "$mode: no welcome screen"
-    tmux_keys Space
-    wait_for_text "aids you in selecting" || fail "$mode: no introduction"
-    tmux_keys Space
-    wait_for_text "10K3 classic 10k" || fail "$mode: no thermistor list"
-    tmux_keys Enter
-    wait_for_text "Thermistor Selected" || fail "$mode: no parameters form"
-    tmux_keys F10
-    wait_for_text " Resistors Value " || fail "$mode: no resistor screen"
-    tmux_keys Space
-    wait_for_text " Alter RT2 and RT1 " || fail "$mode: no RT form"
-    tmux_keys F10
-    wait_for_text " Result Value " || fail "$mode: no result screen"
+    guide_to_results "10K3 classic 10k" Enter "$mode"
     tmux_row 25 | grep -qF "F4 plot" || fail_with_pane "$mode: no F4 in the result bar"
 
     tmux_keys F4

@@ -9,12 +9,11 @@ tempnet=$(realpath "$tempnet")
 library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/tmux_lib.sh"
+. "$here/guide_journey.sh"
 export LC_ALL=C.UTF-8
 tmux_start
 
-work="$TMUX_DIR/work"
-mkdir -p "$work"
-cp "$library" "$work/coeffcnt.dat"
+guide_work_folder "$library"
 # The pair the command line finds for the same design and tolerances.
 best=$("$tempnet" --library "$work/coeffcnt.dat" tolerance --thermistor 2 --samples 1000 --format json |
        sed -n 's/^ *"rt[12]": \([0-9.]*\),*$/\1/p' | sed 's/\.0$//' | tr '\n' ' ')
@@ -22,19 +21,7 @@ read -r best_rt1 best_rt2 <<<"$best"
 [ -n "$best_rt1" ] && [ -n "$best_rt2" ] || fail "no best pair from tempnet tolerance"
 tmux_run "cd '$work' && '$tempnet'"
 
-wait_for_text " Welcome To " || fail "no welcome screen"
-tmux_keys Space
-wait_for_text "aids you in selecting" || fail "no introduction"
-tmux_keys Space
-wait_for_text "NCP15XH103" || fail "no thermistor list"
-tmux_keys Down Enter
-wait_for_text "Thermistor Selected" || fail "no parameters form"
-tmux_keys F10
-wait_for_text " Resistors Value " || fail "no resistor screen"
-tmux_keys Space
-wait_for_text " Alter RT2 and RT1 " || fail "no RT form"
-tmux_keys F10
-wait_for_text " Result Value " || fail "no result screen"
+guide_to_results NCP15XH103 "Down Enter"
 wait_for_text "F3 tolerance" || fail "no F3 in the result screen's bar"
 
 tmux_keys F3

@@ -29,17 +29,6 @@ struct CompareSetup {
 };
 
 // The defaults a thermistor's choice loads, with the options in their place.
-tempnet::DesignParameters entries_of(const DesignOptions& o) {
-    tempnet::DesignRecord d;
-    tempnet::load_parameter_defaults(d);
-    const std::pair<const std::optional<double>*, double*> given[] = {
-        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns}, {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
-        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
-    for (const auto& [option, field] : given)
-        if (*option) *field = **option;
-    return tempnet::saved_parameters(d);
-}
-
 std::string codes_text(const tempnet::ComparisonRow& c) {
     std::string s;
     for (const std::string& code : c.codes) s += (s.empty() ? "" : " ") + code;

@@ -90,12 +90,7 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     d.C = chosen.C;
     d.maker_name = chosen.maker_name;
     d.part_name = chosen.part_name;
-    tempnet::load_parameter_defaults(d);
-    const std::pair<const std::optional<double>*, double*> entries[] = {
-        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns},   {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
-        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
-    for (const auto& [given, field] : entries)
-        if (*given) *field = **given;
+    apply_entries(o, d);
 
     run.design = tempnet::run_design(d, {o.rt1, o.rt2});
     if (run.design.search.warning) run.warnings.push_back(run.design.search.message);

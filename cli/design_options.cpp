@@ -66,4 +66,19 @@ std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
     return "";
 }
 
+void apply_entries(const DesignOptions& o, tempnet::DesignRecord& d) {
+    tempnet::load_parameter_defaults(d);
+    const std::pair<const std::optional<double>*, double*> given[] = {
+        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns},          {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
+        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
+    for (const auto& [option, field] : given)
+        if (*option) *field = **option;
+}
+
+tempnet::DesignParameters entries_of(const DesignOptions& o) {
+    tempnet::DesignRecord d;
+    apply_entries(o, d);
+    return tempnet::saved_parameters(d);
+}
+
 }  // namespace tempnet_cli

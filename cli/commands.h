@@ -31,6 +31,7 @@ struct DesignOptions {
     std::optional<std::string> part;  // the first row with exactly this part name
     std::optional<double> vcc, vsns, ltf, tco, t_typ, rate, vmcv, cells;
     std::optional<double> rt1, rt2;   // used as given instead of the E96 rounding
+    tempnet::PartChoice parts = tempnet::default_part_choice;  // the parts on the board
     OutputFormat format = OutputFormat::report;
     std::string output_file;          // empty: standard output
 };
@@ -41,6 +42,7 @@ struct DesignRun {
     tempnet::DesignResult design;  // the pipeline's result; design.record after the evaluation
     std::vector<std::string> warnings;
     std::vector<tempnet::Finding> diagnosis;
+    tempnet::PartChoice parts;     // how design.as_built's parts were chosen
 };
 
 struct DesignOutcome {

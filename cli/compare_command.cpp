@@ -12,6 +12,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/design_options.h"
+#include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "core/comparison.h"
 #include "core/number_format.h"
@@ -24,6 +25,7 @@ using Json = nlohmann::ordered_json;
 struct CompareSetup {
     DesignOptionSet options;
     ToleranceOptionSet tolerances;
+    PickOptionSet pick;
     std::string format_text = "text";
     std::string chosen;  // --thermistor or --part, refused with a reason
 };
@@ -72,7 +74,7 @@ std::string tolerances_line(const tempnet::Tolerances& t) {
 }
 
 std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
-                         const tempnet::Tolerances& t) {
+                         const tempnet::Tolerances& t, const tempnet::PartChoice& parts) {
     const std::vector<std::string> heads = {"Rank", "#",    "Manufacturer", "Part Name", "R25",    "Beta",
                                             "RT1",  "RT2",  "LTF",          "dLTF",      "Prohibit", "TCO",
                                             "dTCO", "wLTF", "wTCO",         "I25 uA",    "Diagnosis"};
@@ -105,7 +107,7 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
         return s + "\n";
     };
     std::string s = "Every thermistor with " + entries_line(e) + "\n";
-    s += "As built (all resistors at their 1% values). R25, RT1 and RT2 in ohms, Beta (B25/85) in kelvin,\n"
+    s += "As built (" + tempnet::parts_description(parts) + "). R25, RT1 and RT2 in ohms, Beta (B25/85) in kelvin,\n"
          "temperatures in degrees C, dLTF and dTCO against the entered ones, I25 the current from Vcc at\n"
          "25 degrees C while not charging. wLTF and wTCO: the largest |LTF error| and |TCO error| over every\n"
          "corner of the tolerances (+-%: " + tolerances_line(t) + ").\n";
@@ -118,13 +120,17 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
 std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
-                         const tempnet::Tolerances& t) {
+                         const tempnet::Tolerances& t, const tempnet::PartChoice& parts) {
     Json doc;
     doc["entries"] = {{"vcc", e.vcc},   {"vsns", e.vsns},   {"ltf", e.ltf},   {"tco", e.tco},
                       {"t_typ", e.t_typ}, {"dTdt_typ_rate", e.dTdt_typ_rate}, {"vmcv", e.vmcv}, {"cells", e.cells}};
     // As tempnet tolerance echoes them.
     doc["tolerances"] = {{"res_tol", t.resistor}, {"r25_tol", t.r25}, {"beta_tol", t.beta}, {"vcc_tol", t.vcc},
                          {"ref_tol", t.ref}};
+    doc["parts"] = {{"pick", tempnet::pick_name(parts.pick)},
+                    {"series", tempnet::series_name(parts.series)},
+                    {"rt_criterion", parts.worst_case ? "worst case" : "nominal"},
+                    {"description", tempnet::parts_description(parts)}};
     doc["ranking"] = tempnet::ranking_rule;
     doc["thermistors"] = Json::array();
     int rank = 0;
@@ -187,14 +193,14 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
         return exit_file;
     }
     const tempnet::DesignParameters entries = entries_of(o);
-    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t);
+    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts);
     if (!c.check.passed) {
         err << check_error(c.check) << '\n';
         return exit_usage;
     }
-    out << (format == "json"  ? compare_json(c, entries, t)
+    out << (format == "json"  ? compare_json(c, entries, t, o.parts)
             : format == "csv" ? compare_csv(c)
-                              : compare_text(c, entries, t));
+                              : compare_text(c, entries, t, o.parts));
     const bool any_workable = std::any_of(c.rows.begin(), c.rows.end(), [](const auto& r) { return r.workable; });
     return any_workable ? exit_ok : exit_unworkable;
 }
@@ -212,6 +218,7 @@ Command compare_command() {
                 auto s = std::make_shared<CompareSetup>();
                 add_design_options(sub, s->options, false);
                 add_tolerance_options(sub, s->tolerances);
+                add_pick_options(sub, s->pick, true);
                 sub.add_option("--format", s->format_text, "text (a table), json or csv")
                     ->check(CLI::IsMember({"text", "json", "csv"}))
                     ->type_name("FORMAT")
@@ -226,7 +233,11 @@ Command compare_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
-                    return run_compare(design, read_tolerance_options(s->tolerances), s->format_text, c.out, c.err);
+                    const tempnet::Tolerances t = read_tolerance_options(s->tolerances);
+                    design.parts = read_pick_options(s->pick);
+                    // Tolerances given: RT1/RT2 are chosen by the worst case over them.
+                    if (!given_tolerance_option(s->tolerances).empty()) design.parts.worst_case = t;
+                    return run_compare(design, t, s->format_text, c.out, c.err);
                 };
             }};
 }

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/design_options.h"
 #include "cli/design_output.h"
+#include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "core/number_format.h"
 #include "core/plot_data.h"
@@ -27,6 +28,7 @@ struct DesignSetup {
     std::string from_text, to_text;
     bool band = false;
     ToleranceOptionSet tolerances;
+    PickOptionSet pick;
 };
 
 // The output besides DesignOptions::format: the plot, and the range of the
@@ -92,14 +94,15 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     d.part_name = chosen.part_name;
     apply_entries(o, d);
 
-    run.design = tempnet::run_design(d, {o.rt1, o.rt2});
+    run.parts = o.parts;
+    run.design = tempnet::run_design(d, {o.rt1, o.rt2}, o.parts);
     if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
     if (!run.design.check.passed) {
         outcome.status = exit_usage;
         outcome.message = check_error(run.design.check);
         return outcome;
     }
-    run.diagnosis = tempnet::diagnose(run.design);
+    run.diagnosis = tempnet::diagnose(run.design, o.parts);
     return outcome;
 }
 
@@ -149,7 +152,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
             }
             text = tempnet::report_text(shown);
             // The report file stays the guide's report.
-            if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built);
+            if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built, outcome.run.parts);
             break;
         }
         case OutputFormat::json: text = design_json(outcome.run); break;
@@ -203,9 +206,11 @@ Command design_command() {
                              "draw the worst-case band of the charging curve in the svg plot: the lowest and\n"
                              "highest TS voltage over every corner of the tolerances below");
                 add_tolerance_options(sub, s->tolerances);
+                add_pick_options(sub, s->pick, true);
                 return [s](const Context& c) {
                     DesignOptions design = s->design;
                     design.library = c.library;
+                    design.parts = read_pick_options(s->pick);
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
                     if (s->options.sub->count("--report") && design.output_file.empty())

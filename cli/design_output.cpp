@@ -33,6 +33,14 @@ struct NumberSink {
     }
 };
 
+// Which parts the as-built figures are of.
+Json parts_json(const tempnet::PartChoice& c) {
+    return {{"pick", tempnet::pick_name(c.pick)},
+            {"series", tempnet::series_name(c.series)},
+            {"rt_criterion", c.worst_case ? "worst case" : "nominal"},
+            {"description", tempnet::parts_description(c)}};
+}
+
 }  // namespace
 
 std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
@@ -93,6 +101,7 @@ std::string design_json(const DesignRun& run) {
 
     const tempnet::AsBuilt& a = r.as_built;
     Json& built = doc["as_built"];
+    built["parts"] = parts_json(run.parts);
     const std::pair<const char*, double> parts[] = {
         {"R1", a.values.r1}, {"R2", a.values.r2}, {"R3", a.values.r3}, {"RT1", a.values.rt1},
         {"RT2", a.values.rt2}, {"RB1", a.values.rb1}, {"RB2", a.values.rb2}};
@@ -152,9 +161,9 @@ std::string design_json(const DesignRun& run) {
     return dump(doc, 2) + "\n";
 }
 
-std::string as_built_text(const tempnet::AsBuilt& a) {
+std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& parts) {
     const tempnet::NetworkFigures& f = a.figures;
-    std::string s = "\nAs built (all resistors at their 1% values)\n";
+    std::string s = "\nAs built (" + tempnet::parts_description(parts) + ")\n";
     auto line = [&s](const std::string& label, double x) { s += label + " " + tempnet::format_lg(x) + "\n"; };
     line("R1 (Ohms)", a.values.r1);
     line("R2 (Ohms)", a.values.r2);

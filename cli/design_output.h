@@ -15,9 +15,9 @@ namespace tempnet_cli {
 std::string json_string(std::string_view text);
 
 std::string design_json(const DesignRun& run);
-// The section after the report on standard output: every resistor at its
-// E96 value and what the network then does.
-std::string as_built_text(const tempnet::AsBuilt& a);
+// The section after the report on standard output: the parts on the board,
+// chosen as `parts` says, and what the network then does.
+std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& parts);
 // The TS voltage table as the report has it, or over another range.
 std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
 

@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/design_options.h"
+#include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "cli/tolerance_output.h"
 #include "core/tolerance.h"
@@ -19,6 +20,7 @@ struct ToleranceSetup {
     DesignOptionSet options;
     tempnet::ToleranceSettings settings;
     ToleranceOptionSet tolerances;
+    PickOptionSet pick;
     std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
@@ -102,7 +104,10 @@ Command tolerance_command() {
                     ->check(CLI::IsMember({"uniform", "normal"}))
                     ->type_name("DIST")
                     ->capture_default_str();
-                sub.add_option("--series", s->series_text, "series of the RT1/RT2 pair search: E24, E48, E96 or E192")
+                add_pick_options(sub, s->pick, false);
+                sub.add_option("--series", s->series_text,
+                               "series of the parts on the board and of the RT1/RT2 pair search: E24, E48,\n"
+                               "E96 or E192")
                     ->check(CLI::IsMember({"E24", "E48", "E96", "E192"}))
                     ->type_name("SERIES")
                     ->capture_default_str();
@@ -129,6 +134,9 @@ Command tolerance_command() {
                     t.monte_carlo.distribution =
                         s->dist_text == "normal" ? tempnet::Distribution::normal : tempnet::Distribution::uniform;
                     t.series = *tempnet::series_from_name(s->series_text);
+                    // The parts on the board, RT1/RT2 by the worst case over these tolerances.
+                    design.parts = read_pick_options(s->pick, s->series_text);
+                    design.parts.worst_case = t.tolerances;
                     return run_tolerance(design, setup, s->format_text == "json", c.out, c.err);
                 };
             }};

@@ -39,6 +39,11 @@ if(CROSSCHECK_PYTHON)
     COMMAND ${CROSSCHECK_PYTHON} ${CMAKE_SOURCE_DIR}/tests/crosscheck/run_crosscheck.py
             $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(crosscheck.design_reports_and_fits PROPERTIES LABELS unit)
+  # An exhaustive search in Python for the parts --pick best chooses.
+  add_test(NAME crosscheck.part_choice
+    COMMAND ${CROSSCHECK_PYTHON} ${CMAKE_SOURCE_DIR}/tests/crosscheck/part_choice_check.py
+            $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(crosscheck.part_choice PROPERTIES LABELS unit)
 endif()
 
 # tempnet's first screens in tmux at 80x25.
@@ -53,7 +58,12 @@ add_test(NAME guide.e2e_overwrite
 add_test(NAME guide.e2e_journeys
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_journeys.sh
             $<TARGET_FILE:diskmenu> $<TARGET_FILE:tempnet>)
-set_tests_properties(guide.e2e_shell guide.e2e_overwrite guide.e2e_journeys
+# Parts and findings: the result screen's warnings, the RT form's checks and
+# best pair, and the report after a new pair.
+add_test(NAME guide.e2e_parts
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_parts.sh
+            $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
+set_tests_properties(guide.e2e_shell guide.e2e_overwrite guide.e2e_journeys guide.e2e_parts
     PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 
 # Start-up benchmark driver (bench/startup/run.sh; not a test).

@@ -64,7 +64,7 @@ void rank_rows(std::vector<ComparisonRow>& rows) {
 }
 
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
-                               const RtValues& rt, const Tolerances& tolerances) {
+                               const RtValues& rt, const Tolerances& tolerances, const PartChoice& parts) {
     Comparison c;
     for (std::size_t i = 0; i < library.size(); ++i) {
         DesignRecord d;
@@ -72,7 +72,7 @@ Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, cons
         d.maker_name = library[i].maker_name;
         d.part_name = library[i].part_name;
         restore_parameters(d, entries);
-        const DesignResult r = run_design(d, rt);
+        const DesignResult r = run_design(d, rt, parts);
         c.check = r.check;
         // The range check reads the entries only: it fails for every thermistor alike.
         if (!r.check.passed) {

@@ -8,6 +8,7 @@
 
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
+#include "core/part_choice.h"
 #include "core/thermistor_library.h"
 #include "core/tolerance_model.h"
 
@@ -17,7 +18,7 @@ struct ComparisonRow {
     int row = 0;  // in the library, from 1
     std::string maker_name, part_name;
     double r25 = 0, beta = 0;                 // ohms, kelvin
-    double rt1 = 0, rt2 = 0;                  // as built: E96 values (or as typed, rounded)
+    double rt1 = 0, rt2 = 0;                  // as built: the parts chosen (or as typed)
     double ltf = 0, t_prohibit = 0, tco = 0;  // as built, degrees C
     double ltf_error = 0, tco_error = 0;      // as built minus entered, degrees C
     double current_25_uA = 0;                 // drawn from Vcc at 25 degrees C, not charging
@@ -53,6 +54,7 @@ struct Comparison {
 // and `rt` where given, as `tempnet design` makes it; its worst case as
 // `tempnet tolerance` finds it.
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
-                               const RtValues& rt = {}, const Tolerances& tolerances = {});
+                               const RtValues& rt = {}, const Tolerances& tolerances = {},
+                               const PartChoice& parts = {});
 
 }  // namespace tempnet

@@ -12,7 +12,6 @@
 namespace tempnet {
 namespace {
 
-std::string g3(double x) { return format_g(x, 3); }
 std::string lg(double x) { return format_lg(x); }
 
 Finding make(const char* code, bool unusable, const std::string& quantity, double value, const std::string& why) {
@@ -94,6 +93,11 @@ std::vector<Finding> findings_of(const DesignResult& r) {
 
     // Off target: the network with every resistor at its 1% value.
     const NetworkFigures& f = r.as_built.figures;
+    // A level the built network never reaches leaves the board without that threshold.
+    check_result(out, "ltf", "low temperature threshold of the built network", f.ltf);
+    check_result(out, "t_prohibit", "charge prohibition threshold of the built network", f.t_prohibit);
+    check_result(out, "tco", "high temperature cut-off of the built network", f.tco);
+    if (any_unusable(out)) return out;
     const auto off = [&](const char* code, const char* name, const char* label, double got, double wanted) {
         if (std::isfinite(got) && std::fabs(got - wanted) <= off_target_degrees) return;
         out.push_back(make(code, false, name, got,
@@ -134,7 +138,7 @@ struct Search {
 
 // The interval of values of one entry for which `works` holds, nearest the
 // entered value: a scan, then bisection at both ends.
-std::optional<std::pair<double, double>> reachable(const DesignResult& r, const Search& s,
+std::optional<std::pair<double, double>> reachable(const DesignResult& r, const Search& s, const PartChoice& parts,
                                                    const std::function<bool(const DesignResult&, double)>& works) {
     DesignRecord base = r.record;
     restore_parameters(base, r.entered);
@@ -143,7 +147,7 @@ std::optional<std::pair<double, double>> reachable(const DesignResult& r, const 
         DesignParameters p = r.entered;
         p.*s.entry = x;
         restore_parameters(d, p);
-        const DesignResult tried = run_design(d, r.typed);
+        const DesignResult tried = run_design(d, r.typed, parts);
         return tried.check.passed && works(tried, x);
     };
     constexpr int steps = 40;
@@ -172,45 +176,70 @@ std::optional<std::pair<double, double>> reachable(const DesignResult& r, const 
     return std::make_pair(from, to);
 }
 
+// x rounded at `digits` significant digits, up or down; a value already on
+// the grid stays.
+double rounded(double x, int digits, bool up) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    const double step = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - (digits - 1));
+    const double n = x / step;
+    if (std::fabs(n - std::round(n)) < 1e-9) return std::round(n) * step;
+    return (up ? std::ceil(n) : std::floor(n)) * step;
+}
+
+// The ends rounded inward, at three digits or more for a narrow range: a
+// printed end never lies outside the range (an end shown as 45 where the
+// range stops short of 45 would name an entry that fails).
 std::string between(const std::string& what, std::pair<double, double> range, const std::string& unit,
                     const std::string& tail) {
-    return what + " between " + g3(range.first) + unit + " and " + g3(range.second) + unit + " " + tail;
+    int digits = 3;
+    while (digits < 9 && rounded(range.first, digits, true) > rounded(range.second, digits, false)) ++digits;
+    return what + " between " + format_g(rounded(range.first, digits, true), digits) + unit + " and " +
+           format_g(rounded(range.second, digits, false), digits) + unit + " " + tail;
 }
 
 bool workable(const DesignResult& r) { return !any_unusable(findings_of(r)); }
 
 }  // namespace
 
-std::vector<Finding> diagnose(const DesignResult& r) {
+std::vector<Finding> diagnose(const DesignResult& r, const std::optional<PartChoice>& chosen) {
+    const PartChoice parts = chosen.value_or(PartChoice{});
     std::vector<Finding> out = findings_of(r);
     if (out.empty()) return out;
     const std::string degrees = " \u00b0C";
-    std::optional<std::string> for_unusable;
+    std::optional<std::string> for_unusable, pair_advice;
     for (Finding& f : out) {
         if (f.unusable) {
             if (!for_unusable) {
-                if (const auto ltf = reachable(r, {&DesignParameters::ltf, -10, 10},
+                if (const auto ltf = reachable(r, {&DesignParameters::ltf, -10, 10}, parts,
                                                [](const DesignResult& t, double) { return workable(t); }))
                     for_unusable = between("LTF", *ltf, degrees, "gives a workable network at this Vcc.");
-                else if (const auto vcc = reachable(r, {&DesignParameters::vcc, 1, 30},
+                else if (const auto vcc = reachable(r, {&DesignParameters::vcc, 1, 30}, parts,
                                                     [](const DesignResult& t, double) { return workable(t); }))
                     for_unusable = between("Vcc", *vcc, " V", "gives a workable network with these entries.");
                 else
                     for_unusable = "";
             }
             f.what_works = *for_unusable;
-        } else if (f.code == "ltf_off_target") {
-            if (const auto range = reachable(r, {&DesignParameters::ltf, -10, 10}, [](const DesignResult& t, double x) {
+            continue;
+        }
+        // Parts first: the entry moves only where no RT pair within reach holds.
+        if (chosen && (f.code == "ltf_off_target" || f.code == "tco_off_target")) {
+            if (!pair_advice) pair_advice = rt_pair_advice(r, parts.series);
+            f.what_works = *pair_advice;
+            if (!f.what_works.empty()) continue;
+        }
+        if (f.code == "ltf_off_target") {
+            if (const auto range = reachable(r, {&DesignParameters::ltf, -10, 10}, parts, [](const DesignResult& t, double x) {
                     return workable(t) && std::fabs(t.as_built.figures.ltf - x) <= off_target_degrees;
                 }))
                 f.what_works = between("LTF", *range, degrees, "is reachable at this Vcc.");
         } else if (f.code == "tco_off_target") {
-            if (const auto range = reachable(r, {&DesignParameters::tco, 40, 60}, [](const DesignResult& t, double x) {
+            if (const auto range = reachable(r, {&DesignParameters::tco, 40, 60}, parts, [](const DesignResult& t, double x) {
                     return workable(t) && std::fabs(t.as_built.figures.tco - x) <= off_target_degrees;
                 }))
                 f.what_works = between("TCO", *range, degrees, "is reachable with these entries.");
         } else if (f.code == "rate_off_target" || f.code == "tcov_clamped") {
-            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5},
+            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5}, parts,
                                              [](const DesignResult& t, double x) {
                                                  return workable(t) && !t.search.warning &&
                                                         std::fabs(t.as_built.figures.dTdt_typ_rate - x) <=
@@ -218,7 +247,7 @@ std::vector<Finding> diagnose(const DesignResult& r) {
                                              }))
                 f.what_works = between("A sensitivity", *range, degrees + "/minute", "is reachable with these entries.");
         } else if (f.code == "prohibit_above_cutoff") {
-            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5},
+            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5}, parts,
                                              [](const DesignResult& t, double) {
                                                  return workable(t) &&
                                                         t.as_built.figures.t_prohibit <= t.as_built.figures.tco;

@@ -2,10 +2,12 @@
 // What is wrong with a design, in findings with stable codes: resistors
 // that cannot be built, results without a value, thresholds the 1% network
 // misses. Where it can be found, each says what would work instead.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/design_pipeline.h"
+#include "core/part_choice.h"
 
 namespace tempnet {
 
@@ -25,8 +27,11 @@ struct Finding {
 };
 
 // The findings of a design whose check passed (none otherwise), with what
-// works found by bisection on one parameter at a time.
-std::vector<Finding> diagnose(const DesignResult& r);
+// works found by bisection on one parameter at a time. Given `parts` (how
+// r's parts were chosen: run_design with it), a threshold off target names
+// the RT pair of that series that holds first, and the bisection designs
+// with those parts.
+std::vector<Finding> diagnose(const DesignResult& r, const std::optional<PartChoice>& parts = std::nullopt);
 // The same without the searches for what works.
 std::vector<Finding> findings_of(const DesignResult& r);
 

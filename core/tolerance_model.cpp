@@ -124,10 +124,8 @@ Deviations variable_tolerances(const Tolerances& t) {
 
 ToleranceBase tolerance_base(const DesignResult& r) {
     ToleranceBase b;
+    // The parts on the board: typed RT values as typed, the others as chosen.
     b.values = r.as_built.values;
-    // RT1/RT2 as used: the typed ones stay as typed.
-    b.values.rt1 = r.record.rt1;
-    b.values.rt2 = r.record.rt2;
     b.beta = beta_25_85(b.values.C);
     b.r_typ = thermistor_res(b.values.C, b.values.t_typ);
     b.ltf_target = r.entered.ltf;

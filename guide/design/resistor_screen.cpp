@@ -2,6 +2,7 @@
 
 #include "core/e96.h"
 #include "design/fitted_number.h"
+#include "design/rt_choice.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -41,6 +42,7 @@ constexpr const char* kRt1 = "@p[11,3]@a[%d]RT1@a[%d]";
 constexpr const char* kRt1Connection = "@p[11,10]in series with the thermistor";
 constexpr const char* kRt2Prompt = "Actual value that will be used for RT2 in ";
 constexpr const char* kRt1Prompt = "Actual value that will be used for RT1 in ";
+constexpr const char* kNoBestPair = "  No best pair: this design has no workable network  ";
 
 constexpr int kResistorRows = 12;
 constexpr int kResistorCols = 71;
@@ -113,11 +115,30 @@ void write_resistor_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     resistor_value(b, 11, 60, tempnet::closest_e96(d.rt1), false, kClosestWidth);
 }
 
+// The form's keys, and F5 for the best pair.
+int rt_form_keys(kit::Window& w, std::uint16_t key) {
+    if (key == pc::key::F5) {
+        kit::end_run(w, key);
+        return 1;
+    }
+    return form_and_list_keys(w, key);
+}
+
+void warn(Guide& g, const std::string& text) {
+    g.message_buffer = text;
+    bell(g);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
+}
+
 }  // namespace
 
 std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
     kit::TextBuffer* b = buffer_or_exit(g, kResistorMenu, OnFailure::close_display);
-    write_resistor_text(b, g.record);
+    tempnet::DesignRecord shown = g.record;
+    const tempnet::RtPair calculated = calculated_column(g);
+    shown.rt1 = calculated.rt1;
+    shown.rt2 = calculated.rt2;
+    write_resistor_text(b, shown);
     kit::Window* w = open_or_exit(g, b, kResistorSed, OnFailure::keep_display);
     kit::set_height(*w, kResistorRows);
     kit::set_width(*w, kResistorCols);
@@ -156,21 +177,44 @@ kit::Window* open_rt_form(Guide& g, int frame_row) {
     kit::set_title(*w, kRtTitle);
     kit::set_shadow(*w, true);
     kit::set_shadowed_attr(*w, palette::shadowed);
-    kit::set_key_hook(*w, form_and_list_keys);
+    kit::set_key_hook(*w, rt_form_keys);
     return w;
 }
 
 FormEnd run_rt_form(Guide& g, kit::Window& form) {
-    draw_key_bar(g, bars::parameters);
+    draw_key_bar(g, bars::rt_form);
     // The values the user typed last time are rounded only now, when the
     // form runs again.
     g.record.rt2 = tempnet::closest_e96(g.record.rt2);
     g.record.rt1 = tempnet::closest_e96(g.record.rt1);
     kit::set_colours(form, palette::field, palette::window, palette::current);
     kit::set_border_attr(form, palette::border);
-    kit::paint(form);
-    kit::go_to_field(form, 0);
-    return run_form(form);
+    for (;;) {
+        kit::paint(form);
+        kit::go_to_field(form, 0);
+        // kit::run ends with 0 for Esc, the hook's key code, or the field
+        // count for Enter in the last field.
+        const int code = kit::run(form);
+        if (code == pc::key::F5) {
+            // Filled in, not yet accepted: the form runs on with the pair.
+            if (const std::optional<tempnet::RtPair> pair = best_rt_pair(g)) {
+                g.record.rt1 = pair->rt1;
+                g.record.rt2 = pair->rt2;
+                g.rt_picked = pair;
+            } else {
+                warn(g, kNoBestPair);
+            }
+            continue;
+        }
+        if (code == 0) return FormEnd::quit;
+        if (code == pc::key::PgUp) return FormEnd::back;
+        // As the command line, no network takes an RT of 0 or below.
+        if (const std::string problem = rt_problem(g.record); !problem.empty()) {
+            warn(g, problem);
+            continue;
+        }
+        return code == pc::key::F10 ? FormEnd::accept_all : FormEnd::accept_last;
+    }
 }
 
 }  // namespace guide

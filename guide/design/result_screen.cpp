@@ -1,5 +1,7 @@
 #include "design/result_screen.h"
 
+#include <string>
+
 #include "design/fitted_number.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
@@ -43,6 +45,11 @@ constexpr const char* kRb1To = "the bat input";
 constexpr const char* kRb2 = "@p[13,5]@a[%d]RB2@a[%d]";
 constexpr const char* kRb2From = "@p[13,13]the bat input ";
 constexpr const char* kRb2To = "the SNS input";
+// On the row the described screen leaves free, right-aligned; only with findings.
+constexpr const char* kFindings = "@p[10,%d]@a[%d]%d %s: F6@a[%d]";
+constexpr const char* kWarning = "warning";
+constexpr const char* kWarnings = "warnings";
+constexpr int kFindingsEnd = 58;
 
 // The described format when its text fits in width characters, otherwise a
 // shorter form, so that the window's frame stays whole.
@@ -85,9 +92,16 @@ void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
     kit::menu_Printf(b, "@p[13,50]@a[%d]%s@a[%d]%c", palette::figure, shown(d.rb2, 0, 6, 9).c_str(), palette::window, 234);
 }
 
-bool ends_results(std::uint16_t key) {
+void write_findings_notice(kit::TextBuffer* b, std::size_t count) {
+    const int n = static_cast<int>(count);
+    const char* noun = n == 1 ? kWarning : kWarnings;
+    const int width = static_cast<int>(std::to_string(n).size() + 1 + std::string(noun).size() + 4);
+    kit::menu_Printf(b, kFindings, kFindingsEnd - width, palette::warning, n, noun, palette::window);
+}
+
+bool ends_results(std::uint16_t key, bool findings) {
     return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
-           key == pc::key::Enter;
+           key == pc::key::Enter || (findings && key == pc::key::F6);
 }
 
 }  // namespace
@@ -95,6 +109,8 @@ bool ends_results(std::uint16_t key) {
 std::uint16_t show_results(Guide& g) {
     kit::TextBuffer* b = buffer_or_exit(g, kResultMenu, OnFailure::close_display);
     write_result_text(b, g.record);
+    const bool findings = !g.findings.empty();
+    if (findings) write_findings_notice(b, g.findings.size());
     kit::Window* w = open_or_exit(g, b, kResultSed, OnFailure::close_display);
     kit::set_height(*w, 14);
     kit::set_width(*w, 60);
@@ -105,10 +121,10 @@ std::uint16_t show_results(Guide& g) {
     kit::set_shadow(*w, true);
     kit::center_window(*w);
 
-    draw_key_bar(g, bars::results);
+    draw_key_bar(g, findings ? bars::results_with_findings : bars::results);
     kit::paint(*w);
     std::uint16_t key = read_key(g);
-    while (!ends_results(key)) key = read_key(g);
+    while (!ends_results(key, findings)) key = read_key(g);
     kit::close_window(*w);
     return key;
 }

@@ -14,6 +14,7 @@
 #include "core/evaluation.h"
 #include "core/tolerance.h"
 #include "design/fitted_number.h"
+#include "design/rt_choice.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -271,7 +272,8 @@ bool show_tolerance(Guide& g) {
             // As if the pair had been typed on the RT form.
             g.record.rt1 = computed->analysis.best.rt1;
             g.record.rt2 = computed->analysis.best.rt2;
-            tempnet::evaluate_network(g.record);
+            g.rt_picked = tempnet::RtPair{g.record.rt1, g.record.rt2};
+            evaluate_rt(g);
             return true;
         }
         const std::string problem = entries_problem(e);

@@ -34,6 +34,7 @@ constexpr const char* kF2 = "F2";
 constexpr const char* kF3 = "F3";
 constexpr const char* kF4 = "F4";
 constexpr const char* kF5 = "F5";
+constexpr const char* kF6 = "F6";
 constexpr const char* kF10 = "F10";
 constexpr const char* kQuit = "quit";
 constexpr const char* kContinue = "continue";
@@ -54,6 +55,8 @@ constexpr const char* kReturnToResults = "return to the results";
 constexpr const char* kResultScreen = "result screen";
 constexpr const char* kCompute = "compute";
 constexpr const char* kUseBestPair = "use best pair as RT1/RT2";
+constexpr const char* kWarnings = "warnings";
+constexpr const char* kBestPair = "best pair";
 
 std::string glyphs(std::initializer_list<int> codes) {
     std::string out;
@@ -115,6 +118,19 @@ BarTable default_bar_table() {
         {up_down, palette::key, kMove, palette::key_text},
         {kF10, palette::key, kCompute, palette::key_text},
         {kF5, palette::key, kUseBestPair, palette::key_text},
+        // The result screen's bar when the design has findings: F6 shows them.
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kF2, palette::key, kSaveResult, palette::key_text},
+        {kF3, palette::key, kTolerance, palette::key_text},
+        {kF4, palette::key, kPlot, palette::key_text},
+        {kF6, palette::key, kWarnings, palette::key_text},
+        {kEnter, palette::key, kLastScreen, palette::key_text},
+        // The RT form's bar: F5 fills in the best pair (the arrows make room).
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {kEnter, palette::key, kAcceptOne, palette::key_text},
+        {kF10, palette::key, kAcceptAll, palette::key_text},
+        {kF5, palette::key, kBestPair, palette::key_text},
     }};
 }
 

@@ -34,7 +34,9 @@ inline constexpr BarRun blank{32, 1};
 inline constexpr BarRun results{33, 5};           // with F3 tolerance and F4 plot
 inline constexpr BarRun plot{38, 1};
 inline constexpr BarRun tolerance{39, 4};
-static_assert(tolerance.first + tolerance.count == kBarEntries, "the last run ends the table");
+inline constexpr BarRun results_with_findings{43, 6};  // with F6 warnings
+inline constexpr BarRun rt_form{49, 5};                 // with F5 best pair
+static_assert(rt_form.first + rt_form.count == kBarEntries, "the last run ends the table");
 }  // namespace bars
 
 // Opens the background window (fatal exit on failure, with its messages).

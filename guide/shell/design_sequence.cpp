@@ -14,6 +14,7 @@
 #include "design/resistor_screen.h"
 #include "design/plot_screen.h"
 #include "design/result_screen.h"
+#include "design/rt_choice.h"
 #include "design/tolerance_screen.h"
 #include "core/printable.h"
 #include "pc/platform.h"
@@ -111,6 +112,7 @@ State calculation_state(Guide& g) {
     g.message_buffer = kCalculating;
     wait_box_open(g, palette::message, palette::message_border);
     g.saved_parameters = tempnet::calculate_network(g.record);
+    note_calculation(g);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.
     tempnet::DesignRecord entered = g.record;
@@ -148,7 +150,7 @@ State resistors_state(Guide& g) {
             tempnet::restore_parameters(g.record, g.saved_parameters);
             return State::parameters;
         }
-        tempnet::evaluate_network(g.record);
+        evaluate_rt(g);
         g.unsaved_results = true;
         return State::results;
     }
@@ -168,6 +170,8 @@ State results_state(Guide& g) {
             if (show_tolerance(g)) g.unsaved_results = true;
         } else if (key == pc::key::F4) {
             show_plot(g);
+        } else if (key == pc::key::F6) {
+            show_findings(g, g.findings);
         } else if (key == pc::key::Esc) {
             if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/design_record.h"
+#include "core/diagnosis.h"
 #include "kit/kit.h"
 #include "core/thermistor_library.h"
 
@@ -23,9 +25,10 @@ struct BarEntry {
 };
 
 // The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar and the tolerance screen's bar (the runs of each
-// screen are named in shell/bars.h).
-constexpr int kBarEntries = 43;
+// the plot screen's bar, the tolerance screen's bar, the result bar with F6
+// and the RT form's bar with F5 (the runs of each screen are named in
+// shell/bars.h).
+constexpr int kBarEntries = 54;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 
@@ -47,6 +50,16 @@ struct Guide {
     // Design sequence.
     bool unsaved_results = false;
     tempnet::DesignParameters saved_parameters;
+    // What the result screen's F6 shows: the findings of the design on the
+    // screen, as tempnet design gives them with these RT1/RT2.
+    std::vector<tempnet::Finding> findings;
+    // RT1/RT2 as calculated, and as last evaluated: a new pair is evaluated
+    // from the entries, so the report is that of the design on the screen.
+    tempnet::RtPair rt_calculated;
+    std::optional<tempnet::RtPair> rt_evaluated;
+    // A pair a key filled in (F5): the resistor screen keeps the calculated
+    // values in its "Calculated" column while this pair is in use.
+    std::optional<tempnet::RtPair> rt_picked;
 
     // New-thermistor form: the data file name typed last, kept for the run.
     std::string data_file_name;

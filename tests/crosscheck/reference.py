@@ -255,7 +255,8 @@ def as_built_text(r):
 def unusable(r):
     """No workable network: a supply the TS network cannot use, a resistor that
     cannot be bought (below 0, no value, outside 10 ohms to 1 Mohm; R2 of 0 is a
-    link), or, with buildable resistors, a threshold or rate without a value."""
+    link), or, with buildable resistors, a threshold or rate without a value, in the
+    calculation or in the network built of 1% parts."""
     if not r.vcc > 0 or not r.vsns < r.vcc:
         return True
     values = [('r1', r.r1), ('r2', r.r2), ('r3', r.r3),
@@ -265,7 +266,11 @@ def unusable(r):
         if not math.isfinite(v) or v < 0: return True
         if closest_e96(v) < 0 and not (name == 'r2' and v == 0): return True
     results = [r.tcov, r.ltf, r.t_prohibit, r.tco, r.dTdt_min_rate, r.dTdt_typ_rate, r.dTdt_max_rate]
-    return not all(math.isfinite(x) for x in results)
+    if not all(math.isfinite(x) for x in results):
+        return True
+    # A threshold whose level the built network never reaches.
+    b = as_built(r)
+    return not all(math.isfinite(x) for x in (b.ltf, b.t_prohibit, b.tco))
 
 def read_library(path):
     lib = []

@@ -17,7 +17,8 @@ counts = {'design': 0, 'refused': 0, 'unworkable': 0, 'warning': 0, 'tco upper':
 
 
 def design_case(library, lib, n, params, rt1=None, rt2=None):
-    args = [TEMPNET, '--library', library, 'design', '--thermistor', str(n)]
+    # The reference builds every resistor at its nearest value.
+    args = [TEMPNET, '--library', library, 'design', '--thermistor', str(n), '--pick', 'nearest']
     for key, value in params.items():
         args += [OPTION[key], repr(float(value))]
     if rt1 is not None: args += ['--rt1', repr(float(rt1))]

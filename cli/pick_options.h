@@ -1,0 +1,25 @@
+#pragma once
+// --pick and --series: how the parts on the board are chosen, shared by
+// design, tolerance and compare.
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "core/part_choice.h"
+
+namespace tempnet_cli {
+
+struct PickOptionSet {
+    std::string pick_text = "best";
+    std::string series_text = "E96";
+};
+
+// Adds --pick, and --series when `with_series` (tolerance has its own, which
+// serves both its pair search and the parts).
+void add_pick_options(CLI::App& sub, PickOptionSet& s, bool with_series);
+
+// The choice the options name; series_text where the command keeps its own.
+tempnet::PartChoice read_pick_options(const PickOptionSet& s, const std::string& series_text);
+inline tempnet::PartChoice read_pick_options(const PickOptionSet& s) { return read_pick_options(s, s.series_text); }
+
+}  // namespace tempnet_cli

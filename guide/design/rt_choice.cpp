@@ -1,0 +1,66 @@
+#include "design/rt_choice.h"
+
+#include <cmath>
+
+#include "core/design_pipeline.h"
+#include "core/evaluation.h"
+#include "core/part_choice.h"
+
+namespace guide {
+
+namespace {
+
+constexpr const char* kRtNotPositive = "  RT%d must be a number above 0 ohms  ";
+
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); }
+bool same(const tempnet::RtPair& a, const tempnet::RtPair& b) { return same(a.rt1, b.rt1) && same(a.rt2, b.rt2); }
+
+tempnet::DesignRecord entered(const Guide& g) {
+    tempnet::DesignRecord d = g.record;
+    tempnet::restore_parameters(d, g.saved_parameters);
+    return d;
+}
+
+}  // namespace
+
+std::string rt_problem(const tempnet::DesignRecord& d) {
+    // RT2 first, as the form asks for it.
+    for (const auto& [n, x] : {std::pair{2, d.rt2}, std::pair{1, d.rt1}}) {
+        if (x > 0 && std::isfinite(x)) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, kRtNotPositive, n);
+        return text;
+    }
+    return "";
+}
+
+std::optional<tempnet::RtPair> best_rt_pair(const Guide& g) {
+    const tempnet::DesignResult r = tempnet::run_design(entered(g), {}, tempnet::default_part_choice);
+    if (!r.check.passed || tempnet::any_unusable(tempnet::findings_of(r))) return std::nullopt;
+    return tempnet::RtPair{r.as_built.values.rt1, r.as_built.values.rt2};
+}
+
+void note_calculation(Guide& g) {
+    g.rt_calculated = {g.record.rt1, g.record.rt2};
+    g.rt_evaluated.reset();
+    g.rt_picked.reset();
+    g.findings.clear();
+}
+
+void evaluate_rt(Guide& g) {
+    const tempnet::RtPair now{g.record.rt1, g.record.rt2};
+    if (!g.rt_evaluated || !same(now, *g.rt_evaluated)) tempnet::restore_parameters(g.record, g.saved_parameters);
+    tempnet::evaluate_network(g.record);
+    g.rt_evaluated = now;
+    if (g.rt_picked && !same(now, *g.rt_picked)) g.rt_picked.reset();
+    const tempnet::DesignResult r = tempnet::run_design(entered(g), {now.rt1, now.rt2}, tempnet::default_part_choice);
+    g.findings = tempnet::diagnose(r, tempnet::default_part_choice);
+}
+
+tempnet::RtPair calculated_column(const Guide& g) {
+    const tempnet::RtPair now{g.record.rt1, g.record.rt2};
+    if (g.rt_picked && same(now, *g.rt_picked)) return g.rt_calculated;
+    return now;
+}
+
+}  // namespace guide

@@ -68,6 +68,7 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     t.maker = printable_name(outcome.run.design.record.maker_name);
     t.part = printable_name(outcome.run.design.record.part_name);
     t.base = tempnet::tolerance_base(outcome.run.design);
+    t.parts = outcome.run.parts;
     t.settings = s.settings;
     t.analysis = tempnet::analyse_tolerance(t.base, t.settings);
     out << (json ? tolerance_json(t) : tolerance_text(t));

@@ -56,7 +56,7 @@ std::string tolerance_text(const ToleranceRun& t) {
     std::string s;
     s += "Tolerance analysis: thermistor " + std::to_string(t.row) + " (" + t.maker + " " + t.part + "), B25/85 " +
          format_fixed(b.beta, 0) + " K\n";
-    s += "Network as built: R1 " + format_lg(b.values.r1) + ", R2 " + format_lg(b.values.r2) + ", R3 " +
+    s += "Network as built (" + tempnet::parts_description(t.parts) + "): R1 " + format_lg(b.values.r1) + ", R2 " + format_lg(b.values.r2) + ", R3 " +
          format_lg(b.values.r3) + ", RT1 " + format_lg(b.values.rt1) + ", RT2 " + format_lg(b.values.rt2) + ", RB1 " +
          format_lg(b.values.rb1) + ", RB2 " + format_lg(b.values.rb2) + " Ohms\n";
     s += "Tolerances (+-%): resistors " + format_lg(tol.resistor) + ", R25 " + format_lg(tol.r25) + ", B " +
@@ -119,6 +119,10 @@ std::string tolerance_json(const ToleranceRun& t) {
                                                     {"RT1", b.values.rt1}, {"RT2", b.values.rt2}, {"RB1", b.values.rb1},
                                                     {"RB2", b.values.rb2}};
     for (const auto& [name, value] : parts) network[name] = number(value);
+    doc["parts"] = {{"pick", tempnet::pick_name(t.parts.pick)},
+                    {"series", tempnet::series_name(t.parts.series)},
+                    {"rt_criterion", t.parts.worst_case ? "worst case" : "nominal"},
+                    {"description", tempnet::parts_description(t.parts)}};
     doc["targets"] = {{"ltf", number(b.ltf_target)}, {"tco", number(b.tco_target)}};
 
     Json& echo = doc["tolerances"];

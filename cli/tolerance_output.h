@@ -14,6 +14,7 @@ struct ToleranceRun {
     tempnet::ToleranceBase base;
     tempnet::ToleranceSettings settings;
     tempnet::ToleranceAnalysis analysis;
+    tempnet::PartChoice parts;      // how the network's parts were chosen
 };
 
 std::string tolerance_text(const ToleranceRun& t);

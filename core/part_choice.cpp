@@ -1,7 +1,6 @@
 #include "core/part_choice.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 

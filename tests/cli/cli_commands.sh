@@ -21,8 +21,8 @@ grep -q "shipped library is .*coeffcnt.dat" err || fail "no hint to the shipped 
 [ $rc -eq 1 ] && ! grep -q "shipped library" err || fail "a named library got the hint: $(cat err)"
 
 cp "$src/data/coeffcnt.dat" .
-"$tempnet" design --thermistor 1 >out || fail "design: status $?"
-# Standard output: the report, then the as-built section.
+"$tempnet" design --thermistor 1 --pick nearest >out || fail "design: status $?"
+# Standard output: the report, then the as-built section (of the nearest values).
 head -n 65 out >report.txt
 cmp -s report.txt "$src/tests/data/worked_example_report.txt" || fail "worked example report differs"
 sed -n 67p out | grep -qx "As built (all resistors at their 1% values)" || fail "no as-built section"

@@ -130,8 +130,8 @@ TEST_F(CliTest, WorkedExampleReportIsTheGuidesReport) {
     EXPECT_EQ(expected, tempnet::report_text(worked_example()));
 
     for (const std::vector<std::string>& choice :
-         {std::vector<std::string>{"design", "--thermistor", "1"},
-          std::vector<std::string>{"design", "--part", "10K3 classic 10k"}}) {
+         {std::vector<std::string>{"design", "--thermistor", "1", "--pick", "nearest"},
+          std::vector<std::string>{"design", "--part", "10K3 classic 10k", "--pick", "nearest"}}) {
         const Outcome r = run(choice);
         EXPECT_EQ(r.status, 0);
         // On standard output the as-built section follows the report.
@@ -197,7 +197,7 @@ TEST_F(CliTest, CutOffSearchWarningGoesToStandardError) {
 TEST_F(CliTest, GivenRtValuesAreUsedAsTheRtFormWouldPassThem) {
     // 4600 typed into the RT1 field goes to the evaluation unchanged; RT2 keeps its E96 value.
     const tempnet::DesignRecord expected = worked_example(4600, 0);
-    const Outcome r = run({"design", "--thermistor", "1", "--rt1", "4600"});
+    const Outcome r = run({"design", "--thermistor", "1", "--rt1", "4600", "--pick", "nearest"});
     EXPECT_EQ(r.status, 0);
     const std::string report = tempnet::report_text(expected);
     EXPECT_EQ(r.out.substr(0, report.size()), report);
@@ -215,7 +215,7 @@ TEST_F(CliTest, GivenRtValuesAreUsedAsTheRtFormWouldPassThem) {
 }
 
 TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
-    const Outcome r = run({"design", "--thermistor", "1", "--format", "json"});
+    const Outcome r = run({"design", "--thermistor", "1", "--format", "json", "--pick", "nearest"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = json_check::parse(r.out);
     ASSERT_TRUE(doc) << r.out;
@@ -309,7 +309,8 @@ TEST_F(CliTest, FindingsGoToStandardErrorWithTheirStatus) {
         {{"--rate", "0.5"}, 0, {"tcov_clamped", "rate_off_target"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{"design", "--thermistor", "1"};
+        // The codes are those of the nearest values.
+        std::vector<std::string> args{"design", "--thermistor", "1", "--pick", "nearest"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const std::string what = c.options.empty() ? "defaults" : c.options[0] + " " + c.options[1];
         // The report is written as usual, to standard output or the file.

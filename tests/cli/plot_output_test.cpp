@@ -41,7 +41,8 @@ tempnet::DesignResult worked_example() {
 }  // namespace
 
 TEST(DesignJson, HoldsTheTableTheLevelsAndTheCurrents) {
-    const Outcome r = design({"--format", "json"});
+    // The nearest values: the E96 divider 63400/8870/26700.
+    const Outcome r = design({"--format", "json", "--pick", "nearest"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = json_check::parse(r.out);
     ASSERT_TRUE(doc);

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/diagnosis.h"
 #include "core/e96.h"
 #include "core/number_format.h"
 #include "core/part_choice.h"
+#include "core/tolerance.h"
 
 #include "classic_thermistor.h"
 

@@ -28,7 +28,7 @@ to_parameters() {
     tmux_keys Space
     wait_for_text "aids you in selecting" || fail "no introduction"
     tmux_keys Space
-    wait_for_text "Thermistor" || fail "no thermistor list"
+    wait_for_text "10K3 classic 10k" || fail "no thermistor list"
     tmux_keys Enter
     wait_for_text "Thermistor Selected" || fail "no parameters form"
     tmux_keys Down Down
@@ -105,7 +105,7 @@ wait_for_exit 20 || fail "tempnet did not end"
 
 # 4. F3, F10, F5, F2: the report of the design on the screen.
 tmux_run "cd '$work' && '$tempnet'"
-guide_to_results "Thermistor" "Enter"
+guide_to_results "10K3 classic 10k" "Enter"
 tmux_keys F3
 wait_for_text "Tolerances in percent" || fail "no tolerance screen"
 tmux_keys F10
@@ -117,11 +117,12 @@ read -r f5_rt1 f5_rt2 <<<"$pair"
 tmux_keys F5
 wait_for_text " Result Value " || fail "no result screen after F5"
 tmux_keys F2
-wait_for_text "File Name" || fail "no file chooser"
+wait_for_text " Enter or Choose a File Name " || fail "no file chooser"
 tmux_type after_f5.txt
 tmux_keys Enter
-wait_for_gone "File Name" || fail "the chooser stayed"
-sleep 0.5
+wait_for_gone " Enter or Choose a File Name " || fail "the chooser stayed"
+wait_for_gone "Writing file" || fail "wait box stayed"
+for _ in $(seq 50); do [ -s "$work/after_f5.txt" ] && break; sleep 0.1; done
 cli design --thermistor 1 --rt1 "$f5_rt1" --rt2 "$f5_rt2" --report "$TMUX_DIR/cli.txt" 2>/dev/null
 cmp -s "$work/after_f5.txt" "$TMUX_DIR/cli.txt" || fail "the report after F5 is not tempnet design's with --rt1 $f5_rt1 --rt2 $f5_rt2"
 tmux_keys Escape

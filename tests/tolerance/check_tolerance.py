@@ -188,8 +188,11 @@ def main():
 
     for design_args, tol_args in CASES:
         name = " ".join(design_args + tol_args)
-        design = run(tempnet, library, ["design"] + design_args + ["--format", "json"])
-        result = run(tempnet, library, ["tolerance"] + design_args + tol_args + ["--format", "json", "--samples", "100000"])
+        # The nearest parts: the network below reads RT1/RT2 as the RT form rounds them.
+        nearest = ["--pick", "nearest"]
+        design = run(tempnet, library, ["design"] + design_args + nearest + ["--format", "json"])
+        result = run(tempnet, library,
+                     ["tolerance"] + design_args + tol_args + nearest + ["--format", "json", "--samples", "100000"])
         C = design["record"]["C"]
         beta = math.log(resistance(C, 25.0) / resistance(C, 85.0)) / (1 / 298 - 1 / 358)
         check(abs(beta - result["beta_25_85"]) < 1e-6 * beta, f"{name}: beta {beta} vs {result['beta_25_85']}")

@@ -49,7 +49,10 @@ void note_calculation(Guide& g) {
 
 void evaluate_rt(Guide& g) {
     const tempnet::RtPair now{g.record.rt1, g.record.rt2};
-    if (!g.rt_evaluated || !same(now, *g.rt_evaluated)) tempnet::restore_parameters(g.record, g.saved_parameters);
+    // A pair a key filled in counts as new even where it is the pair in use.
+    const bool picked = g.rt_picked && same(now, *g.rt_picked);
+    if (!g.rt_evaluated || !same(now, *g.rt_evaluated) || picked)
+        tempnet::restore_parameters(g.record, g.saved_parameters);
     tempnet::evaluate_network(g.record);
     g.rt_evaluated = now;
     if (g.rt_picked && !same(now, *g.rt_picked)) g.rt_picked.reset();

@@ -20,8 +20,9 @@ std::optional<tempnet::RtPair> best_rt_pair(const Guide& g);
 void note_calculation(Guide& g);
 
 // evaluate_network on the record, then the findings for F6. A pair other
-// than the last one evaluated is evaluated from the user's entries, so that
-// the report is tempnet design's with these --rt1/--rt2.
+// than the last one evaluated, or one a key filled in, is evaluated from the
+// user's entries, so that the report is tempnet design's with these
+// --rt1/--rt2.
 void evaluate_rt(Guide& g);
 
 // RT1/RT2 for the resistor screen's "Calculated" column: the record's, or

@@ -21,8 +21,8 @@ guide_work_folder "$library"
 cli() { "$tempnet" --library "$work/coeffcnt.dat" "$@"; }
 
 # From the welcome screen to the parameters form of thermistor 1 with LTF 0,
-# TCO 45, rate 5 and 6 cells (the form's fields: vcc, vsns, ltf, tco, t_typ,
-# rate, vmcv, cells).
+# TCO 45, 6 cells and the rate RATE when given (the form's fields: vcc, vsns,
+# ltf, tco, t_typ, rate, vmcv, cells).
 to_parameters() {
     wait_for_text " Welcome To " || fail "no welcome screen"
     tmux_keys Space
@@ -34,13 +34,14 @@ to_parameters() {
     tmux_keys Down Down
     tmux_type 0; tmux_keys Enter
     tmux_type 45; tmux_keys Enter Enter
-    tmux_type 5; tmux_keys Enter Enter
+    [ -n "${1:-}" ] && tmux_type "$1"
+    tmux_keys Enter Enter
     tmux_type 6
 }
 
 # 1. The rate-5 design: notice and findings box.
 tmux_run "cd '$work' && '$tempnet'"
-to_parameters
+to_parameters 5
 tmux_keys F10
 wait_for_text " Resistors Value " || fail "no resistor screen"
 tmux_keys Space
@@ -82,7 +83,7 @@ wait_for_gone "RT2 must be" || fail "warning stayed"
 tmux_capture | grep -qF " Result Value " && fail "RT2 -50 reached the results"
 
 # 3. F5 fills in the best pair of tempnet design.
-read -r best_rt1 best_rt2 < <(cli design --thermistor 1 --ltf 0 --tco 45 --rate 5 --cells 6 --format json |
+read -r best_rt1 best_rt2 < <(cli design --thermistor 1 --ltf 0 --tco 45 --rate 5 --cells 6 --format json 2>/dev/null |
     sed -n '/"as_built"/,$p' | sed -n 's/^ *"RT[12]": \([0-9.]*\),*$/\1/p' | sed 's/\.0$//' | tr '\n' ' ')
 [ -n "$best_rt1" ] && [ -n "$best_rt2" ] || fail "no best pair from tempnet design"
 tmux_keys F5
@@ -91,7 +92,7 @@ tmux_capture | grep -qE "RT1 in Ω +$best_rt1\b" || fail "F5 did not fill in RT1
 tmux_keys F10
 wait_for_text " Result Value " || fail "no result screen after the best pair"
 # The resistor screen keeps the calculated RT values.
-calc_rt2=$(cli design --thermistor 1 --ltf 0 --tco 45 --rate 5 --cells 6 --format json |
+calc_rt2=$(cli design --thermistor 1 --ltf 0 --tco 45 --rate 5 --cells 6 --format json 2>/dev/null |
     sed -n '/"RT2": {/,/}/s/^ *"calculated": \([0-9.]*\),*$/\1/p')
 tmux_keys Enter
 wait_for_text " Resistors Value " || fail "no resistor screen after the best pair"
@@ -103,9 +104,15 @@ wait_for_text "Do you really want to quit ?" || fail "no quit question"
 tmux_keys Right Enter
 wait_for_exit 20 || fail "tempnet did not end"
 
-# 4. F3, F10, F5, F2: the report of the design on the screen.
+# 4. F3, F10, F5, F2 with LTF 0, TCO 45 and 6 cells: the report of the design on the screen.
 tmux_run "cd '$work' && '$tempnet'"
-guide_to_results "10K3 classic 10k" "Enter"
+to_parameters
+tmux_keys F10
+wait_for_text " Resistors Value " || fail "no resistor screen (4)"
+tmux_keys Space
+wait_for_text " Alter RT2 and RT1 " || fail "no RT form (4)"
+tmux_keys F10
+wait_for_text " Result Value " || fail "no result screen (4)"
 tmux_keys F3
 wait_for_text "Tolerances in percent" || fail "no tolerance screen"
 tmux_keys F10
@@ -123,7 +130,8 @@ tmux_keys Enter
 wait_for_gone " Enter or Choose a File Name " || fail "the chooser stayed"
 wait_for_gone "Writing file" || fail "wait box stayed"
 for _ in $(seq 50); do [ -s "$work/after_f5.txt" ] && break; sleep 0.1; done
-cli design --thermistor 1 --rt1 "$f5_rt1" --rt2 "$f5_rt2" --report "$TMUX_DIR/cli.txt" 2>/dev/null
+cli design --thermistor 1 --ltf 0 --tco 45 --cells 6 --rt1 "$f5_rt1" --rt2 "$f5_rt2" --report "$TMUX_DIR/cli.txt" 2>/dev/null
+head -c 300 "$work/after_f5.txt" | grep -q "RT1 (Ohms) $f5_rt1" || fail "the report does not name RT1 $f5_rt1"
 cmp -s "$work/after_f5.txt" "$TMUX_DIR/cli.txt" || fail "the report after F5 is not tempnet design's with --rt1 $f5_rt1 --rt2 $f5_rt2"
 tmux_keys Escape
 wait_for_text "Do you really want to quit ?" || fail "no quit question after the save"

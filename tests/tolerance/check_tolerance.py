@@ -120,12 +120,11 @@ def corners(tol, skip=()):
 
 def network_of(design, beta):
     rec, built = design["record"], design["as_built"]["resistors"]
-    res = design["resistors"]
     return {
         "C": rec["C"], "beta": beta, "vcc": rec["vcc"], "vsns": rec["vsns"], "t_typ": rec["t_typ"],
         "cells": rec["cells"], "tco_upper": rec["upper_pin"] == "TCO",
         "R1": built["R1"], "R2": built["R2"], "R3": built["R3"], "RB1": built["RB1"], "RB2": built["RB2"],
-        "RT1": res["RT1"]["used"], "RT2": res["RT2"]["used"],
+        "RT1": built["RT1"], "RT2": built["RT2"],
     }
 
 
@@ -188,9 +187,10 @@ def main():
 
     for design_args, tol_args in CASES:
         name = " ".join(design_args + tol_args)
-        # The nearest parts: the network below reads RT1/RT2 as the RT form rounds them.
+        # The nearest parts, of the series the tolerance run names, on both runs.
         nearest = ["--pick", "nearest"]
-        design = run(tempnet, library, ["design"] + design_args + nearest + ["--format", "json"])
+        series = tol_args[tol_args.index("--series"):][:2] if "--series" in tol_args else []
+        design = run(tempnet, library, ["design"] + design_args + nearest + series + ["--format", "json"])
         result = run(tempnet, library,
                      ["tolerance"] + design_args + tol_args + nearest + ["--format", "json", "--samples", "100000"])
         C = design["record"]["C"]

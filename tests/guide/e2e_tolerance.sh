@@ -14,8 +14,8 @@ export LC_ALL=C.UTF-8
 tmux_start
 
 guide_work_folder "$library"
-# The pair the command line finds for the same design and tolerances.
-best=$("$tempnet" --library "$work/coeffcnt.dat" tolerance --thermistor 2 --samples 1000 --format json |
+# The pair the command line finds for the same design (the guide's nearest parts) and tolerances.
+best=$("$tempnet" --library "$work/coeffcnt.dat" tolerance --thermistor 2 --pick nearest --samples 1000 --format json |
        sed -n 's/^ *"rt[12]": \([0-9.]*\),*$/\1/p' | sed 's/\.0$//' | tr '\n' ' ')
 read -r best_rt1 best_rt2 <<<"$best"
 [ -n "$best_rt1" ] && [ -n "$best_rt2" ] || fail "no best pair from tempnet tolerance"

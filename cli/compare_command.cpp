@@ -210,7 +210,7 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
 Command compare_command() {
     return {"compare",
             "Design the same entries with every thermistor of the library and rank them: R25, beta,\n"
-            "RT1/RT2 at their E96 values, the thresholds they achieve and their errors, the worst-case\n"
+            "RT1/RT2 as --pick chooses them, the thresholds they achieve and their errors, the worst-case\n"
             "errors over every corner of the tolerances, the current at 25 degrees C. Ranked by the\n"
             "worst-case error. Exit status 3 when no thermistor gives a workable network.",
             "tempnet [--library FILE] compare [OPTIONS]",

@@ -1,6 +1,8 @@
 #include "design/rt_choice.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "core/design_pipeline.h"
 #include "core/evaluation.h"

@@ -15,6 +15,8 @@
 #include "core/number_format.h"
 #include "core/plot_data.h"
 #include "core/report.h"
+#include "core/self_heating.h"
+#include "cli/self_heating_output.h"
 
 namespace tempnet_cli {
 namespace {
@@ -124,6 +126,9 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
     if (outcome.status != 0) return outcome.status;
     std::string text;
     const DesignRun& run = outcome.run;
+    const tempnet::AsBuilt& built = run.design.as_built;
+    std::optional<tempnet::SelfHeating> heating;
+    if (o.dissipation) heating = tempnet::self_heating(built.values, built.levels, *o.dissipation);
     tempnet::PlotRange range;
     const bool ranged = choice.svg || o.format == OutputFormat::csv;
     if (ranged) {
@@ -149,10 +154,15 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
             }
             text = tempnet::report_text(shown);
             // The report file stays the guide's report.
-            if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built);
+            if (o.output_file.empty() && !heating) text += as_built_text(built);
+            if (o.output_file.empty() && heating) {
+                tempnet::AsBuilt shifted = built;
+                shifted.figures = tempnet::self_heated(built.figures, *heating);
+                text += as_built_text(shifted) + self_heating_text(*heating, built.figures);
+            }
             break;
         }
-        case OutputFormat::json: text = design_json(outcome.run); break;
+        case OutputFormat::json: text = design_json(outcome.run, heating); break;
         case OutputFormat::csv:
             text = vts_csv(run.design.record, choice.from || choice.to ? std::optional(range) : std::nullopt);
             break;

@@ -10,6 +10,7 @@
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
 #include "core/vts_table.h"
+#include "cli/self_heating_output.h"
 
 namespace tempnet_cli {
 namespace {
@@ -37,7 +38,7 @@ struct NumberSink {
 
 std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
 
-std::string design_json(const DesignRun& run) {
+std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating) {
     const tempnet::DesignResult& r = run.design;
     const tempnet::DesignRecord& d = r.record;
     NumberSink num;
@@ -97,7 +98,7 @@ std::string design_json(const DesignRun& run) {
         {"R1", a.values.r1}, {"R2", a.values.r2}, {"R3", a.values.r3}, {"RT1", a.values.rt1},
         {"RT2", a.values.rt2}, {"RB1", a.values.rb1}, {"RB2", a.values.rb2}};
     for (const auto& [name, value] : parts) built["resistors"][name] = num(std::string("as_built.resistors.") + name, value);
-    const tempnet::NetworkFigures& f = a.figures;
+    const tempnet::NetworkFigures f = heating ? tempnet::self_heated(a.figures, *heating) : a.figures;
     const std::pair<const char*, double> figures[] = {
         {"tcov", f.tcov}, {"mcv_pin", f.mcv_pin}, {"max_battery_voltage", f.max_battery_voltage},
         {"max_cell_voltage", f.max_cell_voltage}, {"ltf", f.ltf}, {"t_prohibit", f.t_prohibit}, {"tco", f.tco}};
@@ -109,6 +110,8 @@ std::string design_json(const DesignRun& run) {
     built["levels"]["ltf"] = num("as_built.levels.ltf", a.levels.ltf);
     built["levels"]["tcov"] = num("as_built.levels.tcov", a.levels.tcov);
     built["levels"]["prohibit"] = num("as_built.levels.prohibit", a.levels.prohibit);
+
+    if (heating) doc["self_heating"] = self_heating_json(*heating, a.figures);
 
     // The levels the evaluation compares with, as the result screen and the report use them.
     const tempnet::ChipLevels levels = tempnet::levels_with_tcov(d.tcov, d.vmcv);

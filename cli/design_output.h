@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "core/plot_data.h"
+#include "core/self_heating.h"
 #include "core/tolerance_model.h"
 
 namespace tempnet_cli {
@@ -14,7 +15,9 @@ namespace tempnet_cli {
 // A JSON string literal: quotes, escapes, and U+FFFD for bytes that are not UTF-8.
 std::string json_string(std::string_view text);
 
-std::string design_json(const DesignRun& run);
+// With `heating` the as-built thresholds include its shifts, and a
+// "self_heating" object lists them.
+std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating = {});
 // The section after the report on standard output: every resistor at its
 // E96 value and what the network then does.
 std::string as_built_text(const tempnet::AsBuilt& a);

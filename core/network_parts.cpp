@@ -60,12 +60,19 @@ NetworkDrawing network_drawing(const DesignResult& r) {
     return d;
 }
 
-std::string ohms_text(double ohms) {
+NetworkDrawing network_drawing(const DesignRecord& evaluated) {
+    DesignResult r;
+    r.record = evaluated;
+    r.as_built = as_built_figures(evaluated);
+    return network_drawing(r);
+}
+
+std::string ohms_text(double ohms, int digits) {
     if (!std::isfinite(ohms)) return "no value";
     const double a = std::fabs(ohms);
-    if (a >= 1e6) return format_lg(ohms / 1e6) + " M\u03A9";
-    if (a >= 1e3) return format_lg(ohms / 1e3) + " k\u03A9";
-    return format_lg(ohms) + " \u03A9";
+    if (a >= 1e6) return format_g(ohms / 1e6, digits) + " M\u03A9";
+    if (a >= 1e3) return format_g(ohms / 1e3, digits) + " k\u03A9";
+    return format_g(ohms, digits) + " \u03A9";
 }
 
 }  // namespace tempnet

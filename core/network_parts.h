@@ -42,8 +42,10 @@ struct NetworkDrawing {
 
 // The as-built network of an evaluated design.
 NetworkDrawing network_drawing(const DesignResult& r);
+// The same from the guide's evaluated record (RT1/RT2 as used).
+NetworkDrawing network_drawing(const DesignRecord& evaluated);
 
-// Ohms for people: "63.4 k\u03A9", "562 k\u03A9", "47 \u03A9", "1.2 M\u03A9" (six significant digits at most).
-std::string ohms_text(double ohms);
+// Ohms for people: "63.4 k\u03A9", "562 k\u03A9", "47 \u03A9", "1.2 M\u03A9" (`digits` significant digits at most).
+std::string ohms_text(double ohms, int digits = 6);
 
 }  // namespace tempnet

@@ -82,7 +82,7 @@ std::string resistor(const NetworkDrawing& d, const std::string& ref, double x, 
     const double tx = left ? x - 13 : x + 13 + (thermistor ? 3 : 0);
     const std::string anchor = left ? "end" : "start";
     s += text("part-ref", tx, mid - 3, anchor, xml_text(ref));
-    s += text("part-value", tx, mid + 11, anchor, xml_text(ohms_text(ohms)));
+    s += text("part-value", tx, mid + 11, anchor, xml_text(ohms_text(ohms, thermistor ? 4 : 6)));
     for (std::size_t i = 0; i < extra.size(); ++i)
         s += text("part-note", tx, mid + 11 + line_gap * static_cast<double>(i + 1), anchor, xml_text(extra[i]));
     s += "</g>\n";

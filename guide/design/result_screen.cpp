@@ -87,7 +87,7 @@ void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 
 bool ends_results(std::uint16_t key) {
     return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
-           key == pc::key::Enter;
+           key == pc::key::F8 || key == pc::key::Enter;
 }
 
 }  // namespace

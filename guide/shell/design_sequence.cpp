@@ -14,6 +14,7 @@
 #include "design/resistor_screen.h"
 #include "design/plot_screen.h"
 #include "design/result_screen.h"
+#include "design/schematic_screen.h"
 #include "design/tolerance_screen.h"
 #include "core/printable.h"
 #include "pc/platform.h"
@@ -168,6 +169,8 @@ State results_state(Guide& g) {
             if (show_tolerance(g)) g.unsaved_results = true;
         } else if (key == pc::key::F4) {
             show_plot(g);
+        } else if (key == pc::key::F8) {
+            show_schematic(g);
         } else if (key == pc::key::Esc) {
             if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;

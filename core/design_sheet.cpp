@@ -24,7 +24,7 @@ constexpr const char* sheet_css =
     "table{border-collapse:collapse}"
     "td,th{padding:0.3mm 1.2mm;text-align:left;vertical-align:top}"
     "th{background:#eee;font-weight:bold}"
-    "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}"
     ".grid td,.grid th{border:0.2mm solid #bbb}"
     ".title-block{width:100%;border:0.3mm solid #444}"
     ".title-block td{border:0.2mm solid #bbb}"
@@ -66,7 +66,7 @@ std::string title_block(const DesignResult& r, const SheetOptions& o) {
     std::string s = "<h1 id=\"sheet-title\">VK7140 charger sense network: design sheet</h1>\n";
     s += "<table class=\"title-block\" id=\"title-block\">\n";
     s += "<tr>" + head("Thermistor") + cell(h(r.record.maker_name) + " " + h(r.record.part_name)) + head("R25") +
-         cell(h(ohms_text(r25)), true) + head("\u03B2 (B25/85)") + cell(fixed(beta_25_85(r.record.C), 0) + " K", true) +
+         cell(h(ohms_text(r25, 4)), true) + head("\u03B2 (B25/85)") + cell(fixed(beta_25_85(r.record.C), 0) + " K", true) +
          "</tr>\n";
     s += "<tr>" + head("Supply") + cell("Vcc " + h(format_lg(e.vcc)) + " V, Vsns " + h(format_lg(e.vsns)) + " V") +
          head("LTF / TCO") + cell(h(format_lg(e.ltf)) + " / " + h(format_lg(e.tco)) + " \u00B0C", true) + head("dT/dt") +
@@ -90,7 +90,8 @@ std::string parts_list(const DesignResult& r, const NetworkDrawing& d, const She
             tol = "R25 \u00B1" + format_lg(t.r25) + " %, \u03B2 \u00B1" + format_lg(t.beta) + " %";
         }
         s += "<tr class=\"part-row\" data-ref=\"" + h(p.ref) + "\" data-ohms=\"" + h(exact_text(p.ohms)) + "\">" +
-             cell("<b>" + h(p.ref) + "</b>") + "<td class=\"n part-value\">" + h(ohms_text(p.ohms)) + "</td>" +
+             cell("<b>" + h(p.ref) + "</b>") + "<td class=\"n part-value\">" + h(ohms_text(p.ohms, p.ref == "NTC" ? 4 : 6)) +
+             "</td>" +
              cell(h(series)) + cell(h(tol)) + cell(h(p.connection)) + "</tr>\n";
     }
     s += "</table>\n";

@@ -52,7 +52,8 @@ std::string curve_path(const PlotData& p, const Axes& a, bool charging) {
     bool pen_down = false;
     for (const PlotSample& s : p.samples) {
         const double v = charging ? s.charging : s.not_charging;
-        if (!std::isfinite(v)) {
+        // Off the voltage axis the curve would only be clipped away.
+        if (!std::isfinite(v) || v < a.v_from || v > a.v_to) {
             pen_down = false;
             continue;
         }
@@ -264,8 +265,10 @@ std::string band_layer(const std::vector<BandSample>& band, const Axes& a, const
         std::size_t end = i;
         while (end < band.size() && finite(end)) ++end;
         std::string points;
-        for (std::size_t k = i; k < end; ++k) points += coord(a.x(band[k].t)) + "," + coord(a.y(band[k].high)) + " ";
-        for (std::size_t k = end; k-- > i;) points += coord(a.x(band[k].t)) + "," + coord(a.y(band[k].low)) + " ";
+        // Held to the axis: beyond it the band would only be clipped away.
+        auto y = [&](double v) { return coord(a.y(std::clamp(v, a.v_from, a.v_to))); };
+        for (std::size_t k = i; k < end; ++k) points += coord(a.x(band[k].t)) + "," + y(band[k].high) + " ";
+        for (std::size_t k = end; k-- > i;) points += coord(a.x(band[k].t)) + "," + y(band[k].low) + " ";
         points.pop_back();
         s += "<polygon id=\"" + id + (runs++ ? "-" + std::to_string(runs) : std::string()) + "\" class=\"band\" points=\"" +
              points + "\" fill=\"" + colour + "\" fill-opacity=\"0.2\" stroke=\"none\"/>\n";
@@ -277,7 +280,8 @@ std::string band_layer(const std::vector<BandSample>& band, const Axes& a, const
 std::string levels_layer(const PlotData& p, const Axes& a) {
     std::string s;
     for (const PlotLevel& l : p.levels) {
-        if (!std::isfinite(l.volts)) continue;
+        // A level off the axis would only be clipped away.
+        if (!std::isfinite(l.volts) || l.volts < a.v_from || l.volts > a.v_to) continue;
         s += line(" id=\"level-" + std::string(level_id(l.kind)) + "\" class=\"level\" data-volts=\"" + exact(l.volts) +
                       "\"" + stroke_attrs(level_stroke(l.kind), 1.5),
                   x0, a.y(l.volts), x1, a.y(l.volts));

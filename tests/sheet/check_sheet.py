@@ -125,7 +125,7 @@ def contains(outer, inner):
             outer['top'] <= inner['top'] + 0.5 and inner['bottom'] <= outer['bottom'] + 0.5)
 
 
-def check_page(driver, name, path, r, built, work, screenshot=None):
+def check_page(driver, name, path, r, built, work, workable):
     driver.get('file://' + path)
     # The page as printed: print media, the A4 page's width inside its margins.
     driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
@@ -162,6 +162,8 @@ def check_page(driver, name, path, r, built, work, screenshot=None):
     check(len(found['elements']) > 300 and in_svg > 60,
           '%s: too few boxes to judge: %d elements, %d labels in pictures' % (name, len(found['elements']), in_svg))
 
+    if not workable:
+        return None
     # Every resistor value, in the schematic and in the parts list, is the as-built part.
     wanted = {'R1': built.r1, 'R2': built.r2, 'R3': built.r3, 'RT1': built.rt1, 'RT2': built.rt2,
               'RB1': built.rb1, 'RB2': built.rb2}
@@ -224,21 +226,29 @@ def main():
         return 77
     os.makedirs(work, exist_ok=True)
     library = os.path.join(data, 'coeffcnt.dat')
-    entry = reference.read_library(library)[0]
-    _, _, msg, r = reference.design(entry, {})
-    assert msg is None, msg
-    built = reference.as_built(r)
-
-    cases = [('sheet', []), ('sheet_heating', ['--dissipation', '1.5', '--res-tol', '0.5']),
-             ('sheet_full_scale', ['--full-scale'])]
-    for name, args in cases:
+    lib = reference.read_library(library)
+    # name, thermistor row, entries, further options, exit status
+    cases = [('sheet', 1, {}, [], 0),
+             ('sheet_heating', 1, {}, ['--dissipation', '1.5', '--res-tol', '0.5'], 0),
+             ('sheet_full_scale', 1, {}, ['--full-scale'], 0),
+             ('sheet_ncp15wb473', 3, {'ltf': 0.0, 'tco': 45.0}, ['--vcc-tol', '1'], 0),
+             ('sheet_six_cells', 2, {'cells': 6.0, 'dTdt_typ_rate': 2.0}, ['--dissipation', '0.4'], 0),
+             ('sheet_no_network', 1, {'vcc': 1.5}, [], 3)]
+    designs = {}
+    for name, row, params, args, status in cases:
+        _, _, msg, r = reference.design(lib[row - 1], params)
+        assert msg is None, msg
+        designs[name] = (r, reference.as_built(r), status == 0)
         path = os.path.join(work, name + '.html')
         if os.path.exists(path):
             os.remove(path)
-        p = subprocess.run([tempnet, '--library', library, 'sheet', '--thermistor', '1', '--samples', '20000',
-                            '--output', path] + args, capture_output=True, text=True)
-        check(p.returncode == 0, '%s: exit %d: %s' % (name, p.returncode, p.stderr))
-        if p.returncode != 0:
+        option = {'dTdt_typ_rate': '--rate'}
+        entries = sum(([option.get(k, '--' + k.replace('_', '-')), repr(v)] for k, v in params.items()), [])
+        p = subprocess.run([tempnet, '--library', library, 'sheet', '--thermistor', str(row), '--samples', '20000',
+                            '--output', path] + entries + args, capture_output=True, text=True)
+        check(p.returncode == status, '%s: exit %d, wanted %d: %s' % (name, p.returncode, status, p.stderr))
+        if not os.path.exists(path):
+            check(False, name + ': no page written')
             continue
         page = open(path, encoding='utf-8').read()
         # Self-contained: no script, nothing to fetch.
@@ -247,8 +257,9 @@ def main():
         check(not fetched, '%s: fetches %s' % (name, fetched[:3]))
         check(len(re.findall(r'http', page)) == page.count('http://www.w3.org/2000/svg'),
               name + ': an address other than the SVG namespace')
-        if name == 'sheet_heating':
-            check('Self-heating at 1.5 mW/\u00b0C' in page, name + ': the self-heating not named')
+        if '--dissipation' in args:
+            delta = args[args.index('--dissipation') + 1]
+            check('Self-heating at %s mW/\u00b0C' % delta in page, name + ': the self-heating not named')
 
     profile = tempfile.mkdtemp(prefix='sheet-chromium-')
     options = webdriver.ChromeOptions()
@@ -259,14 +270,15 @@ def main():
         options.add_argument(flag)
     driver = webdriver.Chrome(service=Service(driver_path), options=options)
     try:
-        for name, _ in cases:
+        for name, _, _, _, _ in cases:
             path = os.path.join(work, name + '.html')
             if not os.path.exists(path):
                 continue
-            m = check_page(driver, name, path, r, built, work)
+            r, built, workable = designs[name]
+            m = check_page(driver, name, path, r, built, work, workable)
             if name == 'sheet_full_scale':
                 check(m['v-from'] == 0, '%s: the full scale starts at %g V' % (name, m['v-from']))
-            elif m:
+            elif m is not None:
                 check(m['v-from'] > 0.5, '%s: the axis is not fitted (from %g V)' % (name, m['v-from']))
         # A screenshot of the worked example's sheet, the whole page in the window, that is not blank.
         driver.set_window_size(round(230 * MM), round(330 * MM))
@@ -288,7 +300,7 @@ def main():
 
     for f in failures:
         print('FAIL: ' + f)
-    print('%s: sheets %s checked in %s, screenshot %s' % ('FAILED' if failures else 'ok', ', '.join(n for n, _ in cases),
+    print('%s: sheets %s checked in %s, screenshot %s' % ('FAILED' if failures else 'ok', ', '.join(c[0] for c in cases),
                                                          os.path.basename(browser), os.path.join(work, 'sheet.png')))
     return 1 if failures else 0
 

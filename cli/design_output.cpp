@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/design_sheet.h"
 #include "core/number_format.h"
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
@@ -193,9 +194,7 @@ std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet:
     return s;
 }
 
-tempnet::PlotInput design_plot_input(const DesignRun& run) {
-    return tempnet::plot_input(run.design.record, run.design.entered.ltf, run.design.entered.tco);
-}
+tempnet::PlotInput design_plot_input(const DesignRun& run) { return tempnet::as_built_plot_input(run.design); }
 
 std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range,
                        const std::optional<tempnet::Tolerances>& band) {

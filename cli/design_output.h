@@ -24,7 +24,8 @@ std::string as_built_text(const tempnet::AsBuilt& a);
 // The TS voltage table as the report has it, or over another range.
 std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
 
-// The evaluated design's plot: the record's network and levels, the entered thresholds.
+// The evaluated design's plot: the network as built with the levels of its E96
+// divider, the entered thresholds.
 tempnet::PlotInput design_plot_input(const DesignRun& run);
 // The TS-voltage plot as SVG, with the charging curve's worst-case band over
 // these tolerances when given.

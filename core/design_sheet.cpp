@@ -98,16 +98,6 @@ std::string parts_list(const DesignResult& r, const NetworkDrawing& d, const She
     return s;
 }
 
-PlotInput as_built_plot_input(const DesignResult& r) {
-    PlotInput in;
-    in.network = r.as_built.values;
-    in.levels = r.as_built.levels;
-    in.ltf_entered = r.entered.ltf;
-    in.tco_entered = r.entered.tco;
-    in.maker_name = r.record.maker_name;
-    in.part_name = r.record.part_name;
-    return in;
-}
 
 std::string plot(const DesignResult& r, const SheetAnalyses& a, const SheetOptions& o) {
     const PlotInput in = as_built_plot_input(r);
@@ -206,6 +196,17 @@ std::string self_heating_block(const SelfHeating& heat) {
 }
 
 }  // namespace
+
+PlotInput as_built_plot_input(const DesignResult& r) {
+    PlotInput in;
+    in.network = r.as_built.values;
+    in.levels = r.as_built.levels;
+    in.ltf_entered = r.entered.ltf;
+    in.tco_entered = r.entered.tco;
+    in.maker_name = r.record.maker_name;
+    in.part_name = r.record.part_name;
+    return in;
+}
 
 std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>& findings, const SheetAnalyses& a,
                               const SheetOptions& o) {

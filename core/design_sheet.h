@@ -12,6 +12,7 @@
 
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
+#include "core/plot_data.h"
 #include "core/self_heating.h"
 #include "core/tolerance.h"
 
@@ -29,6 +30,10 @@ struct SheetOptions {
     std::string date;         // as the title block shows it
     std::string version;      // the tool's version line
 };
+
+// The plot's input for the board as built: every resistor at its E96 value,
+// the levels of the E96 divider, the entered thresholds.
+PlotInput as_built_plot_input(const DesignResult& r);
 
 // The page of an evaluated design whose check passed.
 std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>& findings, const SheetAnalyses& a,

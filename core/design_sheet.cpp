@@ -77,14 +77,15 @@ std::string title_block(const DesignResult& r, const SheetOptions& o) {
     return s;
 }
 
-std::string parts_list(const DesignResult& r, const NetworkDrawing& d, const SheetAnalyses& a) {
+std::string parts_list(const NetworkDrawing& d, const SheetAnalyses& a) {
     const Tolerances t = a.settings ? a.settings->tolerances : Tolerances{};
     const std::string res_tol = "\u00B1" + format_lg(t.resistor) + " %";
     std::string s = "<table class=\"grid parts\" id=\"parts-list\">\n<tr>" + head("Ref") + head("Value", true) +
                     head("Series") + head("Tol.") + head("Connection") + "</tr>\n";
     for (const NetworkPart& p : d.parts) {
         std::string series = "E96", tol = res_tol;
-        if ((p.ref == "RT1" && r.typed.rt1) || (p.ref == "RT2" && r.typed.rt2)) series = "as typed";
+        // RT1/RT2 may be typed instead of the RT form's E96 values.
+        if (rt_form_value(p.ohms) != p.ohms) series = "as typed";
         if (p.ref == "NTC") {
             series = "R25";
             tol = "R25 \u00B1" + format_lg(t.r25) + " %, \u03B2 \u00B1" + format_lg(t.beta) + " %";
@@ -215,13 +216,29 @@ std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>&
     s += "<title>Design sheet: " + h(r.record.maker_name) + " " + h(r.record.part_name) + "</title>\n";
     s += "<style>" + std::string(sheet_css) + "</style>\n</head>\n<body>\n";
     s += title_block(r, o);
-    s += "<h2>Schematic and parts</h2>\n<div class=\"row\">\n" + schematic_svg_element(d) + parts_list(r, d, a) + "</div>\n";
+    s += "<h2>Schematic and parts</h2>\n<div class=\"row\">\n" + schematic_svg_element(d) + parts_list(d, a) + "</div>\n";
     s += "<h2>TS voltage against temperature</h2>\n" + plot(r, a, o);
     s += "<h2>Thresholds</h2>\n" + threshold_table(r, a);
     if (a.heating) s += self_heating_block(*a.heating);
     s += "<h2>Findings</h2>\n" + findings_list(findings);
     s += "</body>\n</html>\n";
     return s;
+}
+
+std::string design_sheet_for_record(const DesignRecord& evaluated, const DesignParameters& entered,
+                                    const ToleranceSettings& settings, std::optional<double> dissipation,
+                                    const SheetOptions& o) {
+    DesignRecord d = evaluated;
+    restore_parameters(d, entered);
+    const DesignResult r = run_design(d, {evaluated.rt1, evaluated.rt2});
+    const std::vector<Finding> findings = diagnose(r);
+    SheetAnalyses a;
+    if (r.check.passed && !any_unusable(findings)) {
+        a.settings = settings;
+        a.tolerance = analyse_tolerance(tolerance_base(r), settings);
+    }
+    if (dissipation) a.heating = self_heating(r.as_built.values, r.as_built.levels, *dissipation);
+    return design_sheet_html(r, findings, a, o);
 }
 
 }  // namespace tempnet

@@ -39,4 +39,12 @@ PlotInput as_built_plot_input(const DesignResult& r);
 std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>& findings, const SheetAnalyses& a,
                               const SheetOptions& o);
 
+// The same for the guide's evaluated record and the entries it keeps: the
+// design as the pipeline makes it with RT1/RT2 as they are now, its
+// findings, the tolerance analysis over `settings` (for a workable network)
+// and the self-heating at `dissipation` mW per degree C when given.
+std::string design_sheet_for_record(const DesignRecord& evaluated, const DesignParameters& entered,
+                                    const ToleranceSettings& settings, std::optional<double> dissipation,
+                                    const SheetOptions& o);
+
 }  // namespace tempnet

@@ -145,3 +145,17 @@ TEST(DesignSheet, SelfContainedAndNamesTheSelfHeatingWhenGiven) {
     EXPECT_NE(heated.find("Self-heating at 2 mW/\u00B0C"), std::string::npos);
     EXPECT_EQ(heated.find("<script"), std::string::npos);
 }
+
+TEST(DesignSheet, TheGuidesRecordGivesTheCommandLinesPage) {
+    // The guide keeps the evaluated record and the entries; the page is the
+    // one the pipeline's result gives, RT1/RT2 as the record holds them.
+    const DesignResult r = run_design(classic(), {4600.0, {}});
+    ToleranceSettings settings;
+    settings.monte_carlo.samples = 500;
+    const SheetOptions o{false, "2026-01-02", "tempnet 9"};
+    SheetAnalyses a;
+    a.settings = settings;
+    a.tolerance = analyse_tolerance(tolerance_base(r), settings);
+    a.heating = self_heating(r.as_built.values, r.as_built.levels, 1.0);
+    EXPECT_EQ(design_sheet_for_record(r.record, r.entered, settings, 1.0, o), design_sheet_html(r, diagnose(r), a, o));
+}

@@ -280,6 +280,27 @@ def main():
                 check(m['v-from'] == 0, '%s: the full scale starts at %g V' % (name, m['v-from']))
             elif m is not None:
                 check(m['v-from'] > 0.5, '%s: the axis is not fitted (from %g V)' % (name, m['v-from']))
+        # design --format svg, plot and schematic, on their own: no label covers another.
+        pictures = [('plot_band', 1, ['--format', 'svg', '--band']),
+                    ('plot_row3', 3, ['--format', 'svg', '--band', '--ltf', '0', '--tco', '45', '--cells', '6']),
+                    ('plot_row5_narrow', 5, ['--format', 'svg', '--from', '40', '--to', '55']),
+                    ('plot_rate', 2, ['--format', 'svg', '--rate', '2', '--vmcv', '1.5']),
+                    ('schematic', 1, ['--format', 'svg', '--schematic']),
+                    ('schematic_tco_upper', 1, ['--format', 'svg', '--schematic', '--rate', '2', '--vmcv', '1.5'])]
+        for name, row, args in pictures:
+            svg = os.path.join(work, name + '.svg')
+            p = subprocess.run([tempnet, '--library', library, 'design', '--thermistor', str(row), '--report', svg] + args,
+                               capture_output=True, text=True)
+            if not check(p.returncode == 0, '%s: exit %d %s' % (name, p.returncode, p.stderr)):
+                continue
+            driver.get('file://' + svg)
+            labels = driver.execute_script(r'''
+              return Array.from(document.querySelectorAll('text')).filter(e => e.textContent.trim()).map(e => {
+                const r = e.getBoundingClientRect();
+                return {text: e.textContent.trim(), left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+              });''')
+            covered = [(a['text'], b['text']) for i, a in enumerate(labels) for b in labels[i + 1:] if overlaps(a, b)]
+            check(len(labels) > 20 and not covered, '%s: %d labels, covering one another: %s' % (name, len(labels), covered[:6]))
         # A screenshot of the worked example's sheet, the whole page in the window, that is not blank.
         driver.set_window_size(round(230 * MM), round(330 * MM))
         driver.get('file://' + os.path.join(work, 'sheet.html'))

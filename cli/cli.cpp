@@ -24,6 +24,7 @@ std::vector<Command> command_table() {
         design_command(),
         compare_command(),
         tolerance_command(),
+        sheet_command(),
     };
 }
 
@@ -84,7 +85,8 @@ CLI::Validator positive_number_check() {
 namespace {
 
 bool reads_library(const std::string& command) {
-    return command == "list" || command == "design" || command == "compare" || command == "tolerance";
+    return command == "list" || command == "design" || command == "compare" || command == "tolerance" ||
+           command == "sheet";
 }
 
 // CLI11's texts for repeated, missing and unexpected arguments, as sentences.

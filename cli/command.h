@@ -41,5 +41,6 @@ Command fit_command();
 Command design_command();
 Command compare_command();
 Command tolerance_command();
+Command sheet_command();
 
 }  // namespace tempnet_cli

@@ -32,6 +32,7 @@ struct DesignOptions {
     std::optional<double> vcc, vsns, ltf, tco, t_typ, rate, vmcv, cells;
     std::optional<double> rt1, rt2;   // used as given instead of the E96 rounding
     tempnet::PartChoice parts = tempnet::default_part_choice;  // the parts on the board
+    std::optional<double> dissipation;  // the thermistor's dissipation constant, mW per degree C
     OutputFormat format = OutputFormat::report;
     std::string output_file;          // empty: standard output
 };

@@ -111,6 +111,9 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
          "temperatures in degrees C, dLTF and dTCO against the entered ones, I25 the current from Vcc at\n"
          "25 degrees C while not charging. wLTF and wTCO: the largest |LTF error| and |TCO error| over every\n"
          "corner of the tolerances (+-%: " + tolerances_line(t) + ").\n";
+    if (!c.rows.empty() && c.rows.front().self_heating)
+        s += "LTF, Prohibit and TCO with the thermistor's self-heating at " +
+             tempnet::format_lg(c.rows.front().self_heating->dissipation) + " mW/degrees C.\n";
     s += wrapped("Ranked: " + std::string(tempnet::ranking_rule) + ".", 100) + "\n";
     s += line(heads);
     for (const auto& row : cells) s += line(row);
@@ -156,6 +159,13 @@ std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignPara
         one["score_is_worst_case"] = r.worst_score;
         one["workable"] = r.workable;
         one["diagnosis"] = r.codes;
+        if (r.self_heating) {
+            const tempnet::SelfHeating& h = *r.self_heating;
+            one["self_heating"] = {{"dissipation_mW_per_C", number(h.dissipation)},
+                                   {"ltf_shift_C", number(h.ltf.shift)},
+                                   {"t_prohibit_shift_C", number(h.prohibit.shift)},
+                                   {"tco_shift_C", number(h.tco.shift)}};
+        }
         doc["thermistors"].push_back(one);
     }
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -193,7 +203,8 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
         return exit_file;
     }
     const tempnet::DesignParameters entries = entries_of(o);
-    const tempnet::Comparison c = tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts);
+    const tempnet::Comparison c =
+        tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts, o.dissipation);
     if (!c.check.passed) {
         err << check_error(c.check) << '\n';
         return exit_usage;

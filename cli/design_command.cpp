@@ -16,6 +16,9 @@
 #include "core/number_format.h"
 #include "core/plot_data.h"
 #include "core/report.h"
+#include "core/schematic_svg.h"
+#include "core/self_heating.h"
+#include "cli/self_heating_output.h"
 
 namespace tempnet_cli {
 namespace {
@@ -27,6 +30,7 @@ struct DesignSetup {
     std::string format_text = "report";
     std::string from_text, to_text;
     bool band = false;
+    bool schematic = false;
     ToleranceOptionSet tolerances;
     PickOptionSet pick;
 };
@@ -35,6 +39,7 @@ struct DesignSetup {
 // plot or the table where --from/--to set it.
 struct OutputChoice {
     bool svg = false;
+    bool schematic = false;  // the network's schematic instead of the plot
     std::optional<double> from, to;
     std::optional<tempnet::Tolerances> band;  // the svg's worst-case band
 };
@@ -127,8 +132,11 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
     if (outcome.status != 0) return outcome.status;
     std::string text;
     const DesignRun& run = outcome.run;
+    const tempnet::AsBuilt& built = run.design.as_built;
+    std::optional<tempnet::SelfHeating> heating;
+    if (o.dissipation) heating = tempnet::self_heating(built.values, built.levels, *o.dissipation);
     tempnet::PlotRange range;
-    const bool ranged = choice.svg || o.format == OutputFormat::csv;
+    const bool ranged = (choice.svg && !choice.schematic) || o.format == OutputFormat::csv;
     if (ranged) {
         const tempnet::PlotRange fallback =
             choice.svg ? tempnet::default_plot_range(design_plot_input(run))
@@ -139,7 +147,9 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
             return exit_usage;
         }
     }
-    if (choice.svg) {
+    if (choice.schematic) {
+        text = tempnet::schematic_svg(tempnet::network_drawing(run.design));
+    } else if (choice.svg) {
         text = design_svg(run, range, choice.band);
     } else {
         switch (o.format) {
@@ -152,10 +162,15 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
             }
             text = tempnet::report_text(shown);
             // The report file stays the guide's report.
-            if (o.output_file.empty()) text += as_built_text(outcome.run.design.as_built, outcome.run.parts);
+            if (o.output_file.empty() && !heating) text += as_built_text(built, run.parts);
+            if (o.output_file.empty() && heating) {
+                tempnet::AsBuilt shifted = built;
+                shifted.figures = tempnet::self_heated(built.figures, *heating);
+                text += as_built_text(shifted, run.parts) + self_heating_text(*heating, built.figures);
+            }
             break;
         }
-        case OutputFormat::json: text = design_json(outcome.run); break;
+        case OutputFormat::json: text = design_json(outcome.run, heating); break;
         case OutputFormat::csv:
             text = vts_csv(run.design.record, choice.from || choice.to ? std::optional(range) : std::nullopt);
             break;
@@ -205,6 +220,9 @@ Command design_command() {
                 sub.add_flag("--band", s->band,
                              "draw the worst-case band of the charging curve in the svg plot: the lowest and\n"
                              "highest TS voltage over every corner of the tolerances below");
+                sub.add_flag("--schematic", s->schematic,
+                             "with --format svg: the schematic of the network with its as-built values and\n"
+                             "pin voltages instead of the plot");
                 add_tolerance_options(sub, s->tolerances);
                 add_pick_options(sub, s->pick, true);
                 return [s](const Context& c) {
@@ -225,6 +243,10 @@ Command design_command() {
                     if ((choice.from || choice.to) && !choice.svg && design.format != OutputFormat::csv)
                         return c.usage_error("--from and --to go with --format svg or csv");
                     if (s->band && !choice.svg) return c.usage_error("--band goes with --format svg");
+                    if (s->schematic && !choice.svg) return c.usage_error("--schematic goes with --format svg");
+                    if (s->schematic && (s->band || choice.from || choice.to))
+                        return c.usage_error("--schematic draws no plot: --band, --from and --to do not apply");
+                    choice.schematic = s->schematic;
                     const std::string tolerance = given_tolerance_option(s->tolerances);
                     if (!tolerance.empty() && !s->band) return c.usage_error(tolerance + " goes with --band");
                     if (s->band) choice.band = read_tolerance_options(s->tolerances);

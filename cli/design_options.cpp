@@ -34,6 +34,8 @@ const NumberOption number_options[] = {
     {"--cells", "cells per battery, 2 to 12, fractions allowed (default 4)", "N", &DesignOptions::cells, false},
     {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1, true},
     {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2, true},
+    {"--dissipation", "the thermistor's dissipation constant (above 0): its self-heating moves each\n"
+     "threshold down by the power in it over this", "MW_PER_C", &DesignOptions::dissipation, true},
 };
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/design_sheet.h"
 #include "core/number_format.h"
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
 #include "core/vts_table.h"
+#include "cli/self_heating_output.h"
 
 namespace tempnet_cli {
 namespace {
@@ -45,7 +47,7 @@ Json parts_json(const tempnet::PartChoice& c) {
 
 std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
 
-std::string design_json(const DesignRun& run) {
+std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating) {
     const tempnet::DesignResult& r = run.design;
     const tempnet::DesignRecord& d = r.record;
     NumberSink num;
@@ -106,7 +108,7 @@ std::string design_json(const DesignRun& run) {
         {"R1", a.values.r1}, {"R2", a.values.r2}, {"R3", a.values.r3}, {"RT1", a.values.rt1},
         {"RT2", a.values.rt2}, {"RB1", a.values.rb1}, {"RB2", a.values.rb2}};
     for (const auto& [name, value] : parts) built["resistors"][name] = num(std::string("as_built.resistors.") + name, value);
-    const tempnet::NetworkFigures& f = a.figures;
+    const tempnet::NetworkFigures f = heating ? tempnet::self_heated(a.figures, *heating) : a.figures;
     const std::pair<const char*, double> figures[] = {
         {"tcov", f.tcov}, {"mcv_pin", f.mcv_pin}, {"max_battery_voltage", f.max_battery_voltage},
         {"max_cell_voltage", f.max_cell_voltage}, {"ltf", f.ltf}, {"t_prohibit", f.t_prohibit}, {"tco", f.tco}};
@@ -118,6 +120,8 @@ std::string design_json(const DesignRun& run) {
     built["levels"]["ltf"] = num("as_built.levels.ltf", a.levels.ltf);
     built["levels"]["tcov"] = num("as_built.levels.tcov", a.levels.tcov);
     built["levels"]["prohibit"] = num("as_built.levels.prohibit", a.levels.prohibit);
+
+    if (heating) doc["self_heating"] = self_heating_json(*heating, a.figures);
 
     // The levels the evaluation compares with, as the result screen and the report use them.
     const tempnet::ChipLevels levels = tempnet::levels_with_tcov(d.tcov, d.vmcv);
@@ -199,9 +203,7 @@ std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet:
     return s;
 }
 
-tempnet::PlotInput design_plot_input(const DesignRun& run) {
-    return tempnet::plot_input(run.design.record, run.design.entered.ltf, run.design.entered.tco);
-}
+tempnet::PlotInput design_plot_input(const DesignRun& run) { return tempnet::as_built_plot_input(run.design); }
 
 std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range,
                        const std::optional<tempnet::Tolerances>& band) {

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "core/plot_data.h"
+#include "core/self_heating.h"
 #include "core/tolerance_model.h"
 
 namespace tempnet_cli {
@@ -14,14 +15,17 @@ namespace tempnet_cli {
 // A JSON string literal: quotes, escapes, and U+FFFD for bytes that are not UTF-8.
 std::string json_string(std::string_view text);
 
-std::string design_json(const DesignRun& run);
+// With `heating` the as-built thresholds include its shifts, and a
+// "self_heating" object lists them.
+std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating = {});
 // The section after the report on standard output: the parts on the board,
 // chosen as `parts` says, and what the network then does.
 std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& parts);
 // The TS voltage table as the report has it, or over another range.
 std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
 
-// The evaluated design's plot: the record's network and levels, the entered thresholds.
+// The evaluated design's plot: the network as built with the levels of its E96
+// divider, the entered thresholds.
 tempnet::PlotInput design_plot_input(const DesignRun& run);
 // The TS-voltage plot as SVG, with the charging curve's worst-case band over
 // these tolerances when given.

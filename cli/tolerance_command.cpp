@@ -11,6 +11,7 @@
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "cli/tolerance_output.h"
+#include "core/self_heating.h"
 #include "core/tolerance.h"
 
 namespace tempnet_cli {
@@ -71,6 +72,12 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     t.parts = outcome.run.parts;
     t.settings = s.settings;
     t.analysis = tempnet::analyse_tolerance(t.base, t.settings);
+    const tempnet::AsBuilt& built = outcome.run.design.as_built;
+    t.as_built = built.figures;
+    if (o.dissipation) {
+        t.heating = tempnet::self_heating(built.values, built.levels, *o.dissipation);
+        tempnet::apply_self_heating(t.analysis.worst.figures, *t.heating);
+    }
     out << (json ? tolerance_json(t) : tolerance_text(t));
     for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
     return exit_ok;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/self_heating_output.h"
 #include "core/number_format.h"
 
 namespace tempnet_cli {
@@ -63,7 +64,8 @@ std::string tolerance_text(const ToleranceRun& t) {
          format_lg(tol.beta) + ", Vcc " + format_lg(tol.vcc) + ", references " + format_lg(tol.ref) + "\n";
 
     const int label_w = 38;
-    s += "\nWorst case over " + std::to_string(a.worst.corners) + " corners\n";
+    s += "\nWorst case over " + std::to_string(a.worst.corners) + " corners" +
+         (t.heating ? ", thresholds with the self-heating shifts below" : "") + "\n";
     s += pad("", label_w) + "       min       max\n";
     for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
         const FigureLabel& l = figure_labels[i];
@@ -71,9 +73,11 @@ std::string tolerance_text(const ToleranceRun& t) {
              fixed(a.worst.figures[i].max, l.precision, 10) + "\n";
     }
 
+    if (t.heating) s += self_heating_text(*t.heating, t.as_built);
+
     const tempnet::MonteCarlo& m = a.monte_carlo;
     s += "\nMonte Carlo: " + std::to_string(m.boards) + " boards, " + distribution_name(mc.distribution) + ", seed " +
-         std::to_string(mc.seed) + "\n";
+         std::to_string(mc.seed) + (t.heating ? ", without self-heating" : "") + "\n";
     s += pad("", label_w) + "       min    0.135%       50%   99.865%       max\n";
     for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
         const FigureLabel& l = figure_labels[i];
@@ -139,6 +143,8 @@ std::string tolerance_json(const ToleranceRun& t) {
         const std::string name(tempnet::tolerance_figure_name(i));
         worst[name] = {{"min", number(a.worst.figures[i].min)}, {"max", number(a.worst.figures[i].max)}};
     }
+
+    if (t.heating) doc["self_heating"] = self_heating_json(*t.heating, t.as_built);
 
     const tempnet::MonteCarlo& m = a.monte_carlo;
     Json& monte = doc["monte_carlo"];

@@ -1,8 +1,10 @@
 #pragma once
 // tempnet tolerance's output: a readable table, or JSON.
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "core/self_heating.h"
 #include "core/tolerance.h"
 
 namespace tempnet_cli {
@@ -13,8 +15,10 @@ struct ToleranceRun {
     std::string maker, part;        // printable names
     tempnet::ToleranceBase base;
     tempnet::ToleranceSettings settings;
-    tempnet::ToleranceAnalysis analysis;
     tempnet::PartChoice parts;      // how the network's parts were chosen
+    tempnet::ToleranceAnalysis analysis;  // its worst case with the self-heating shifts when given
+    std::optional<tempnet::SelfHeating> heating;
+    tempnet::NetworkFigures as_built;     // without self-heating
 };
 
 std::string tolerance_text(const ToleranceRun& t);

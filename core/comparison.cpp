@@ -18,7 +18,7 @@ double worst_error(const Range& range, double target) {
 }  // namespace
 
 ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings,
-                             const Tolerances& tolerances) {
+                             const Tolerances& tolerances, std::optional<double> dissipation) {
     ComparisonRow c;
     c.row = row;
     c.maker_name = r.record.maker_name;
@@ -28,9 +28,14 @@ ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<F
     const AsBuilt& a = r.as_built;
     c.rt1 = a.values.rt1;
     c.rt2 = a.values.rt2;
-    c.ltf = a.figures.ltf;
-    c.t_prohibit = a.figures.t_prohibit;
-    c.tco = a.figures.tco;
+    NetworkFigures shown = a.figures;
+    if (dissipation) {
+        c.self_heating = self_heating(a.values, a.levels, *dissipation);
+        shown = self_heated(shown, *c.self_heating);
+    }
+    c.ltf = shown.ltf;
+    c.t_prohibit = shown.t_prohibit;
+    c.tco = shown.tco;
     c.ltf_error = c.ltf - r.entered.ltf;
     c.tco_error = c.tco - r.entered.tco;
     c.current_25_uA = ts_current(a.values, 25, false) * 1e6;
@@ -42,7 +47,8 @@ ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<F
                 c.codes.push_back(f.code);
     if (c.workable) {
         // Parts off a network that cannot work say nothing.
-        const WorstCase w = worst_case(tolerance_base(r), variable_tolerances(tolerances));
+        WorstCase w = worst_case(tolerance_base(r), variable_tolerances(tolerances));
+        if (c.self_heating) apply_self_heating(w.figures, *c.self_heating);
         c.ltf_worst_error = worst_error(w.figures[tf_ltf], r.entered.ltf);
         c.tco_worst_error = worst_error(w.figures[tf_tco], r.entered.tco);
     }
@@ -64,7 +70,8 @@ void rank_rows(std::vector<ComparisonRow>& rows) {
 }
 
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
-                               const RtValues& rt, const Tolerances& tolerances, const PartChoice& parts) {
+                               const RtValues& rt, const Tolerances& tolerances, const PartChoice& parts,
+                               std::optional<double> dissipation) {
     Comparison c;
     for (std::size_t i = 0; i < library.size(); ++i) {
         DesignRecord d;
@@ -79,7 +86,7 @@ Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, cons
             c.rows.clear();
             return c;
         }
-        c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r), tolerances));
+        c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r), tolerances, dissipation));
     }
     if (library.empty()) c.check.passed = true;
     rank_rows(c.rows);

@@ -3,12 +3,14 @@
 // each, ranked: which part holds the thresholds best with 1% resistors, and
 // over every corner of the parts' tolerances.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
 #include "core/part_choice.h"
+#include "core/self_heating.h"
 #include "core/thermistor_library.h"
 #include "core/tolerance_model.h"
 
@@ -30,6 +32,9 @@ struct ComparisonRow {
     std::vector<std::string> codes;           // the findings' codes, each once, unusable ones first
     double score = 0;                         // the ranking key (below)
     bool worst_score = false;                 // the key is the worst case's, not the as-built one's
+    // With a dissipation constant: the shifts, already in ltf, t_prohibit,
+    // tco, their errors and the worst-case errors.
+    std::optional<SelfHeating> self_heating;
 };
 
 inline constexpr const char* ranking_rule =
@@ -39,8 +44,10 @@ inline constexpr const char* ranking_rule =
 
 // One thermistor's row from its design and findings, with the worst case
 // over `tolerances` for a workable network.
+// With `dissipation` (mW per degree C) the thermistor's self-heating moves
+// the thresholds (core/self_heating.h).
 ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<Finding>& findings,
-                             const Tolerances& tolerances = {});
+                             const Tolerances& tolerances = {}, std::optional<double> dissipation = {});
 
 // Sorts by ranking_rule; equal keys keep library order.
 void rank_rows(std::vector<ComparisonRow>& rows);
@@ -55,6 +62,6 @@ struct Comparison {
 // `tempnet tolerance` finds it.
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
                                const RtValues& rt = {}, const Tolerances& tolerances = {},
-                               const PartChoice& parts = {});
+                               const PartChoice& parts = {}, std::optional<double> dissipation = {});
 
 }  // namespace tempnet

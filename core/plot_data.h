@@ -68,6 +68,7 @@ struct PlotData {
     double window_from = 0, window_to = 0;  // the charge window: achieved LTF to TCO
     double v_top = 0;                 // top of the voltage axis (the bottom is 0 V)
     std::vector<BandSample> band;     // empty: no band drawn
+    std::vector<BandSample> band_not_charging;  // the same for the not-charging curve
     std::vector<std::string> band_tolerances;  // for the legend: "R ±1 %", ...
 };
 

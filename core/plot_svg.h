@@ -1,6 +1,8 @@
 #pragma once
 // The TS-voltage plot as a self-contained SVG picture of 800 x 500.
 //
+// The voltage axis is fitted to the data (curves, levels, bands) in whole
+// ticks, or runs from 0 V to the top with PlotStyle::full_scale.
 // The axis mapping is written on the element <g id="plot">, so that other
 // programs can read temperatures and voltages back from the coordinates:
 //   x = data-x0 + (t - data-t-from) / (data-t-to - data-t-from) * (data-x1 - data-x0)
@@ -9,7 +11,10 @@
 // the levels lines with ids level-ltf, level-cutoff and level-prohibit, the
 // thresholds lines with ids marker-<ltf|prohibit|tco>-<entered|achieved>,
 // and the worst-case band, when there is one, the polygon with id band (the
-// upper edge left to right, then the lower one back).
+// upper edge left to right, then the lower one back) for the charging curve
+// and band-not-charging for the other. The labels of the plot area (class
+// marker-label, level-label, curve-label) are placed so that none covers
+// another.
 #include <string>
 #include <string_view>
 
@@ -19,7 +24,14 @@ namespace tempnet {
 
 inline constexpr int svg_width = 800, svg_height = 500;
 
-std::string plot_svg(const PlotInput& in, const PlotData& p);
+struct PlotStyle {
+    bool full_scale = false;  // the voltage axis from 0 V, not fitted to the data
+    std::string id_prefix;    // for the clip path's id, when a page holds several pictures
+};
+
+std::string plot_svg(const PlotInput& in, const PlotData& p, const PlotStyle& style = {});
+// The <svg> element alone, for a page that embeds it.
+std::string plot_svg_element(const PlotInput& in, const PlotData& p, const PlotStyle& style = {});
 
 // Text for XML character data and attribute values: & < > " ' escaped,
 // control characters as '?', bytes that are not UTF-8 as U+FFFD.

@@ -28,6 +28,11 @@ double toleranced_ts_voltage(const NetworkValues& v, double beta, const Deviatio
 
 std::vector<BandSample> charging_band(const NetworkValues& v, const Deviations& tolerances,
                                       const std::vector<PlotSample>& samples) {
+    return ts_band(v, tolerances, samples, true);
+}
+
+std::vector<BandSample> ts_band(const NetworkValues& v, const Deviations& tolerances,
+                                const std::vector<PlotSample>& samples, bool charging) {
     const double beta = beta_25_85(v.C);
     std::vector<int> active;
     for (int i : ts_variables)
@@ -47,7 +52,7 @@ std::vector<BandSample> charging_band(const NetworkValues& v, const Deviations& 
     for (const PlotSample& s : samples) {
         BandSample b{s.t, INFINITY, -INFINITY};
         for (const Deviations& d : corners) {
-            const double vts = toleranced_ts_voltage(v, beta, d, s.t, true);
+            const double vts = toleranced_ts_voltage(v, beta, d, s.t, charging);
             if (!std::isfinite(vts)) {
                 b.low = b.high = nan;
                 break;
@@ -69,6 +74,7 @@ std::vector<std::string> band_tolerances_text(const Tolerances& t) {
 
 void add_band(PlotData& p, const PlotInput& in, const Tolerances& t) {
     p.band = charging_band(in.network, variable_tolerances(t), p.samples);
+    p.band_not_charging = ts_band(in.network, variable_tolerances(t), p.samples, false);
     p.band_tolerances = band_tolerances_text(t);
 }
 

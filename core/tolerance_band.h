@@ -24,7 +24,11 @@ double toleranced_ts_voltage(const NetworkValues& v, double beta, const Deviatio
 std::vector<BandSample> charging_band(const NetworkValues& v, const Deviations& tolerances,
                                       const std::vector<PlotSample>& samples);
 
-// The band of `in` at the plot's samples, with its legend's tolerances.
+// The same for either curve.
+std::vector<BandSample> ts_band(const NetworkValues& v, const Deviations& tolerances,
+                                const std::vector<PlotSample>& samples, bool charging);
+
+// The bands of both curves of `in` at the plot's samples, with the legend's tolerances.
 void add_band(PlotData& p, const PlotInput& in, const Tolerances& t);
 
 // What the band stands for, for a legend: "R ±1 %", "R25 ±1 %",

@@ -3,7 +3,7 @@
 set -euo pipefail
 need=(cmake g++ make ninja-build ccache libncurses-dev libgtest-dev tmux libcli11-dev python3
       nlohmann-json3-dev libfast-float-dev clang librsvg2-bin dpkg-dev man-db groff-base
-      libclang-rt-14-dev python3-numpy)
+      libclang-rt-14-dev python3-numpy chromium chromium-driver python3-selenium)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

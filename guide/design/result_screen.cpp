@@ -101,7 +101,7 @@ void write_findings_notice(kit::TextBuffer* b, std::size_t count) {
 
 bool ends_results(std::uint16_t key, bool findings) {
     return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
-           key == pc::key::Enter || (findings && key == pc::key::F6);
+           key == pc::key::F8 || key == pc::key::Enter || (findings && key == pc::key::F6);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
 #include "core/evaluation.h"
+#include "core/self_heating.h"
 #include "core/tolerance.h"
 #include "design/fitted_number.h"
 #include "design/rt_choice.h"
@@ -39,6 +40,8 @@ constexpr const char* kBetaPrompt = "@p[3,5]B25/85 (@a[%d]%.0lf K@a[%d]) ? @f[##
 constexpr const char* kLevelsPrompt = "@p[3,38]LTF and cut-off levels ? @f[#######]\n";
 constexpr const char* kWindowPrompt = "@p[5,3]Yield window %c%cC ? @f[#######]";
 constexpr const char* kBoardsPrompt = "@p[5,38]Monte Carlo boards ? @f[##########]\n";
+constexpr const char* kDissipationPrompt = "@p[4,3]Thermistor dissipation constant mW/%cC (0: no self-heating) ? @f[#######]\n";
+constexpr const char* kSelfHeating = "@p[17,3]Self-heating at %s mW/%cC moves LTF @a[%d]%s@a[%d], prohibit @a[%d]%s@a[%d], TCO @a[%d]%s@a[%d] %cC";
 constexpr const char* kFormHint = "@p[6,3]@a[%d][F10 computes the corners, the boards and the best RT1/RT2 pair]@a[%d]\n";
 constexpr const char* kPressF10 = "@p[9,3]@a[%d]Press F10 to compute.@a[%d]";
 
@@ -65,6 +68,7 @@ constexpr const char* kLevelsName = "the levels";
 constexpr const char* kToleranceOf = "  The tolerance of ";
 constexpr const char* kToleranceRange = " must be from 0 to below 50 %  ";
 constexpr const char* kWindowProblem = "  The yield window must be 0 or more degrees  ";
+constexpr const char* kDissipationProblem = "  The dissipation constant must be 0 (none) or more mW per degree  ";
 constexpr const char* kBoardsProblem = "  The number of boards must be a whole number from 1 to 10000000  ";
 constexpr const char* kCalculating = "  Calculating tolerances, please wait ...";
 constexpr const char* kNoBestPairYet = "  Press F10 first: there is no best pair to take yet  ";
@@ -91,6 +95,7 @@ constexpr double kMaxBoards = 10000000;
 struct Entries {
     double resistor = 1, r25 = 1, beta = 1, vcc = 0, ref = 0;
     double window = 2, boards = 100000;
+    double dissipation = 0;  // mW per degree C; 0: no self-heating
 };
 
 struct Computed {
@@ -98,6 +103,7 @@ struct Computed {
     tempnet::ToleranceAnalysis analysis;
     long boards = 0;
     double window = 0;
+    std::optional<tempnet::SelfHeating> heating;  // already in the worst case
 };
 
 // A figure right-aligned in its column, shortened when it would not fit.
@@ -128,6 +134,7 @@ void write_form(kit::TextBuffer* b, Entries& e, double beta) {
     kit::menu_Printf(b, kLevelsPrompt, &e.ref, real);
     kit::menu_Printf(b, kWindowPrompt, kPlusMinus, kDegree, &e.window, real);
     kit::menu_Printf(b, kBoardsPrompt, &e.boards, real);
+    kit::menu_Printf(b, kDissipationPrompt, kDegree, &e.dissipation, real);
     kit::menu_Printf(b, kFormHint, palette::hint, palette::form_text);
     kit::menu_Printf(b, "@p[7,0]@a[%d]@[80,%c]@a[%d]\n", palette::hint, kLine, palette::form_text);
 }
@@ -148,6 +155,13 @@ void write_results(kit::TextBuffer* b, const Computed& c, const tempnet::DesignR
             kit::menu_Printf(b, "%c%s", kDegree, f.unit);
         else
             kit::menu_Printf(b, "%s", f.unit);
+    }
+    if (c.heating) {
+        const tempnet::SelfHeating& h = *c.heating;
+        auto shift = [](double x) { return std::isfinite(x) ? (x >= 0 ? "+" : "") + tempnet::format_fixed(x, 2) : std::string(kNoFigure); };
+        kit::menu_Printf(b, kSelfHeating, tempnet::format_lg(h.dissipation).c_str(), kDegree, palette::form_figure,
+                         shift(h.ltf.shift).c_str(), palette::form_text, palette::form_figure, shift(h.prohibit.shift).c_str(),
+                         palette::form_text, palette::form_figure, shift(h.tco.shift).c_str(), palette::form_text, kDegree);
     }
     const tempnet::MonteCarlo& m = a.monte_carlo;
     kit::menu_Printf(b, kYield, palette::form_figure, percent(m.yield).c_str(), palette::form_text,
@@ -214,6 +228,7 @@ std::string entries_problem(const Entries& e) {
     if (!(e.window >= 0) || !std::isfinite(e.window)) return kWindowProblem;
     if (!(e.boards >= 1 && e.boards <= kMaxBoards) || e.boards != std::floor(e.boards))
         return kBoardsProblem;
+    if (!(e.dissipation >= 0) || !std::isfinite(e.dissipation)) return kDissipationProblem;
     return "";
 }
 
@@ -291,6 +306,10 @@ bool show_tolerance(Guide& g) {
         c.boards = s.monte_carlo.samples;
         c.window = e.window;
         c.analysis = compute(g, base, s);
+        if (e.dissipation > 0) {
+            c.heating = tempnet::self_heating(design.as_built.values, design.as_built.levels, e.dissipation);
+            tempnet::apply_self_heating(c.analysis.worst.figures, *c.heating);
+        }
         computed = c;
         kit::close_window(*w);
     }

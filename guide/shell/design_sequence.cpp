@@ -15,6 +15,7 @@
 #include "design/plot_screen.h"
 #include "design/result_screen.h"
 #include "design/rt_choice.h"
+#include "design/schematic_screen.h"
 #include "design/tolerance_screen.h"
 #include "core/printable.h"
 #include "pc/platform.h"
@@ -172,6 +173,8 @@ State results_state(Guide& g) {
             show_plot(g);
         } else if (key == pc::key::F6) {
             show_findings(g, g.findings);
+        } else if (key == pc::key::F8) {
+            show_schematic(g);
         } else if (key == pc::key::Esc) {
             if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;

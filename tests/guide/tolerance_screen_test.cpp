@@ -4,6 +4,7 @@
 
 #include "core/evaluation.h"
 #include "core/number_format.h"
+#include "core/self_heating.h"
 #include "core/tolerance.h"
 #include "design/tolerance_screen.h"
 #include "result_fixture.h"
@@ -184,3 +185,32 @@ TEST(ToleranceScreen, WindowThatCannotBeCreatedEndsTheGuide) {
 }
 
 }  // namespace
+
+TEST(ToleranceScreen, DissipationMovesTheWorstCaseThresholds) {
+    // The last field, after the boards: the thermistor's dissipation constant, 0 (none) by default.
+    Screen plain(kBoards + "F10 Esc");
+    guide::show_tolerance(plain.g);
+    Screen heated(kBoards + "Down \"2\" F10 Esc");
+    guide::show_tolerance(heated.g);
+    const pc::Screen& before = plain.at_key(plain.p.screens_at_keys.size() - 1);
+    const pc::Screen& after = heated.at_key(heated.p.screens_at_keys.size() - 1);
+    EXPECT_EQ(under(plain.at_key(0), 5, 3, "Thermistor dissipation constant mW/" + kDegree + "C (0: no self-heating) ? 0"),
+              "Thermistor dissipation constant mW/" + kDegree + "C (0: no self-heating) ? 0");
+    EXPECT_FALSE(shows(before, "Self-heating"));
+    // The shifts of the as-built network at 2 mW per degree C, in the worst case's columns.
+    const tempnet::DesignResult r = tempnet::run_design(murata());
+    const tempnet::SelfHeating h = tempnet::self_heating(r.as_built.values, r.as_built.levels, 2.0);
+    const std::string line = "Self-heating at 2 mW/" + kDegree + "C moves LTF " + tempnet::format_fixed(h.ltf.shift, 2) +
+                             ", prohibit " + tempnet::format_fixed(h.prohibit.shift, 2) + ", TCO " +
+                             tempnet::format_fixed(h.tco.shift, 2) + " " + kDegree + "C";
+    EXPECT_EQ(under(after, 18, 3, line), line);
+    const auto figure = [](const pc::Screen& s, int row, int col) { return std::stod(cells(s, row, col, 9)); };
+    EXPECT_NEAR(figure(after, 11, 28) - figure(before, 11, 28), h.ltf.shift, 0.011);    // LTF min
+    EXPECT_NEAR(figure(after, 13, 37) - figure(before, 13, 37), h.tco.shift, 0.011);    // TCO max
+    EXPECT_EQ(cells(after, 11, 46, 27), cells(before, 11, 46, 27));                     // the Monte Carlo stays
+
+    Screen refused(kBoards + "Down \"-1\" F10 Enter Esc");
+    guide::show_tolerance(refused.g);
+    EXPECT_TRUE(shows(refused.at_key(refused.p.screens_at_keys.size() - 2),
+                      "The dissipation constant must be 0 (none) or more mW per degree"));
+}

@@ -84,9 +84,11 @@ def check_design(name, svg, entry, params, t_range=None):
     _, _, msg, r = reference.design(entry, params)
     assert msg is None, msg
     entered_ltf, entered_tco = r.vts_t_from, r.vts_t_to
+    # The plot shows the board as built: every resistor at its E96 value.
+    b = reference.as_built(r)
     m = Mapping(by_id(root, 'plot'))
     if t_range is None:
-        found = [entered_ltf, entered_tco, r.ltf, r.t_prohibit, r.tco]
+        found = [entered_ltf, entered_tco, b.ltf, b.t_prohibit, b.tco]
         t_range = (math.floor(min(found) - 15), math.ceil(max(found) + 15))
     check((m.t_from, m.t_to) == t_range, '%s: range %s, wanted %s' % (name, (m.t_from, m.t_to), t_range))
 
@@ -110,16 +112,16 @@ def check_design(name, svg, entry, params, t_range=None):
             worst = max(worst, abs(y - m.y(u * rp / (rp + r.rt1))))
         check(worst < 0.01, '%s: %s off by %.4f px' % (name, ident, worst))
 
-    # The chip's levels: 2.0 V, the cut-off voltage and the prohibit level.
-    levels = {'level-ltf': 2.0, 'level-cutoff': r.tcov, 'level-prohibit': r.tcov + (2.0 - r.tcov) * 0.125}
+    # The chip's levels: 2.0 V, the E96 divider's cut-off voltage and the prohibit level.
+    levels = {'level-ltf': 2.0, 'level-cutoff': b.tcov, 'level-prohibit': b.tcov + (2.0 - b.tcov) * 0.125}
     for ident, v in levels.items():
         e = by_id(root, ident)
         check(e is not None and abs(float(e.get('y1')) - m.y(v)) < 1e-3 and e.get('y1') == e.get('y2'),
               '%s: %s at %g V' % (name, ident, v))
     # Thresholds: entered and achieved, at their temperatures.
     markers = {'marker-ltf-entered': entered_ltf, 'marker-tco-entered': entered_tco,
-               'marker-ltf-achieved': r.ltf, 'marker-prohibit-achieved': r.t_prohibit,
-               'marker-tco-achieved': r.tco}
+               'marker-ltf-achieved': b.ltf, 'marker-prohibit-achieved': b.t_prohibit,
+               'marker-tco-achieved': b.tco}
     for ident, t in markers.items():
         e = by_id(root, ident)
         if not m.t_from <= t <= m.t_to:
@@ -128,15 +130,15 @@ def check_design(name, svg, entry, params, t_range=None):
         check(e is not None and abs(float(e.get('x1')) - m.x(t)) < 1e-3 and e.get('x1') == e.get('x2'),
               '%s: %s at %g C' % (name, ident, t))
     window = by_id(root, 'charge-window')
-    check(window is not None and abs(float(window.get('x')) - m.x(max(r.ltf, m.t_from))) < 1e-3,
+    check(window is not None and abs(float(window.get('x')) - m.x(max(b.ltf, m.t_from))) < 1e-3,
           name + ': the charge window starts at the achieved LTF')
 
     shown = texts(root)
     for label in ('TS voltage (V)', 'Temperature (\u00b0C)', 'charging', 'not charging',
                   'Charging (Vcc \u2212 Vsns)', 'Not charging (Vcc)', 'Charge window'):
         check(label in shown, '%s: label %r' % (name, label))
-    for prefix in ('LTF level 2.000 V', 'Cut-off %.3f V' % r.tcov, 'LTF %.1f \u00b0C' % r.ltf,
-                   'TCO %.1f \u00b0C' % r.tco, 'Prohibit %.1f \u00b0C' % r.t_prohibit):
+    for prefix in ('LTF level 2.000 V', 'Cut-off %.3f V' % b.tcov, 'LTF %.1f \u00b0C' % b.ltf,
+                   'TCO %.1f \u00b0C' % b.tco, 'Prohibit %.1f \u00b0C' % b.t_prohibit):
         check(any(s.startswith(prefix) for s in shown), '%s: a label %r' % (name, prefix))
     return root
 

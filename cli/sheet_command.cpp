@@ -1,0 +1,102 @@
+// tempnet sheet: the design sheet, one self-contained HTML page that prints
+// on one A4 page: title block, schematic, parts, plot, thresholds with their
+// spread over the tolerances, findings, self-heating.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/cli_text.h"
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/design_options.h"
+#include "cli/tolerance_options.h"
+#include "core/design_sheet.h"
+#include "tempnet_version.h"
+
+namespace tempnet_cli {
+namespace {
+
+struct SheetSetup {
+    DesignOptionSet options;
+    ToleranceOptionSet tolerances;
+    std::string output;
+    bool full_scale = false;
+    std::string samples_text = "100000";
+};
+
+std::string today() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &utc);
+    return buf;
+}
+
+int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tolerances& tolerances, long samples,
+                std::ostream& err) {
+    const DesignOutcome outcome = read_and_design(o, err);
+    if (outcome.status != 0) return outcome.status;
+    const DesignRun& run = outcome.run;
+    const tempnet::DesignResult& r = run.design;
+    tempnet::SheetAnalyses a;
+    const bool workable = !tempnet::any_unusable(run.diagnosis);
+    // Parts off a network that cannot work say nothing: the sheet then holds the findings.
+    if (workable) {
+        tempnet::ToleranceSettings settings;
+        settings.tolerances = tolerances;
+        settings.monte_carlo.samples = samples;
+        a.settings = settings;
+        a.tolerance = tempnet::analyse_tolerance(tempnet::tolerance_base(r), settings);
+    }
+    if (o.dissipation) a.heating = tempnet::self_heating(r.as_built.values, r.as_built.levels, *o.dissipation);
+    tempnet::SheetOptions options;
+    options.full_scale = s.full_scale;
+    options.date = today();
+    options.version = tempnet::version_line;
+    const FileWrite written = write_text_file(s.output, tempnet::design_sheet_html(r, run.diagnosis, a, options));
+    if (!written.ok) {
+        err << written.message << '\n';
+        return exit_file;
+    }
+    for (const tempnet::Finding& f : run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
+    return workable ? exit_ok : exit_unworkable;
+}
+
+}  // namespace
+
+Command sheet_command() {
+    return {"sheet",
+            "The design sheet: one self-contained HTML page (no script, nothing fetched) that prints on\n"
+            "one A4 page, with the thermistor and entries, the schematic with the as-built values, the\n"
+            "parts list, the TS-voltage plot with the worst-case bands, the thresholds with their worst\n"
+            "case, Monte Carlo percentiles and yield, the findings, and the self-heating when given.",
+            "tempnet [--library FILE] sheet (--thermistor N | --part TEXT) [OPTIONS] --output FILE.html",
+            [](CLI::App& sub) -> Runner {
+                auto s = std::make_shared<SheetSetup>();
+                add_design_options(sub, s->options, true);
+                add_tolerance_options(sub, s->tolerances);
+                sub.add_option("--output", s->output, "the HTML file to write")->type_name("FILE");
+                sub.add_flag("--full-scale", s->full_scale, "the plot's voltage axis from 0 V, not fitted to the data");
+                sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
+                    ->type_name("N")
+                    ->capture_default_str();
+                return [s](const Context& c) {
+                    DesignOptions design;
+                    design.library = c.library;
+                    const std::string wrong = read_design_options(s->options, design);
+                    if (!wrong.empty()) return c.usage_error(wrong);
+                    if (s->output.empty()) return c.usage_error("--output FILE.html is required");
+                    const auto samples = parse_number(s->samples_text);
+                    if (!samples || *samples < 1 || *samples > 1e9 || std::floor(*samples) != *samples)
+                        return c.usage_error("--samples: \"" + s->samples_text + "\" is not a whole number from 1");
+                    return write_sheet(design, *s, read_tolerance_options(s->tolerances), static_cast<long>(*samples),
+                                       c.err);
+                };
+            }};
+}
+
+}  // namespace tempnet_cli

@@ -41,5 +41,6 @@ Command fit_command();
 Command design_command();
 Command compare_command();
 Command tolerance_command();
+Command add_command();
 
 }  // namespace tempnet_cli

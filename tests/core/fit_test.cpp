@@ -128,7 +128,7 @@ TEST(FitThermistor, NonDataLinesAreSkipped) {
     const FitResult plain = fit_thermistor_text(data);
     const std::size_t half = data.find('\n', data.size() / 2) + 1;
     const std::string noisy = "Temperature\tResistance\n\n" + data.substr(0, half) +
-                              "20,12500\n"        // a comma stops the scan
+                              "20,\n"             // no resistance
                               "25 0\n"            // no resistance of 0
                               "25 -10\n"
                               "-273 1000\n"       // nor a temperature of -273
@@ -386,7 +386,7 @@ TEST(FitThermistor, FileResultDoesNotDependOnThreadsOrPieceSize) {
         text += format_g(t, 6) + (i % 3 ? "\t" : "   ") +
                 format_g(thermistor_res(classic, t) * (1 + 0.003 * std::sin(i)), 9) + (i % 5 ? "\n" : "\r\n");
         if (i % 97 == 0) text += "\n";
-        if (i % 211 == 0) text += "20,12500\n25 0\n";
+        if (i % 211 == 0) text += "20,\n25 0\n";
         if (i == 1500) text += "25" + std::string(300, ' ') + "10000 the long line\n";
     }
     text += "150\t" + format_g(thermistor_res(classic, 150), 9);

@@ -34,7 +34,9 @@ inline constexpr BarRun blank{32, 1};
 inline constexpr BarRun results{33, 5};           // with F3 tolerance and F4 plot
 inline constexpr BarRun plot{38, 1};
 inline constexpr BarRun tolerance{39, 4};
-static_assert(tolerance.first + tolerance.count == kBarEntries, "the last run ends the table");
+inline constexpr BarRun thermistor_list_figures{43, 6};  // thermistor_list and F3 R25, B
+static_assert(thermistor_list_figures.first + thermistor_list_figures.count == kBarEntries,
+              "the last run ends the table");
 }  // namespace bars
 
 // Opens the background window (fatal exit on failure, with its messages).

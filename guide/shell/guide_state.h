@@ -23,9 +23,9 @@ struct BarEntry {
 };
 
 // The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar and the tolerance screen's bar (the runs of each
-// screen are named in shell/bars.h).
-constexpr int kBarEntries = 43;
+// the plot screen's bar, the tolerance screen's bar and the thermistor list's
+// bar with its figures key (the runs of each screen are named in shell/bars.h).
+constexpr int kBarEntries = 49;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 

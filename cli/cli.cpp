@@ -231,10 +231,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 failed = sub->get_name();
                 failed_sub = sub;
             }
-        if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-            const std::string unknown = unknown_option_sentence(args, app, failed_sub);
-            if (!unknown.empty()) return usage_error(failed, unknown);
-        }
+        // A mistyped option first: a missing one is often what it was meant to be.
+        const std::string unknown = unknown_option_sentence(args, app, failed_sub);
+        if (!unknown.empty()) return usage_error(failed, unknown);
         return usage_error(failed, plain_parse_error(e));
     }
 

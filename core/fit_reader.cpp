@@ -86,6 +86,7 @@ TableLine read_line_at(const char*& q, const char* end, double& t, double& r) {
     if (!after) return TableLine::skip;
     q = after;
     while (q != end && is_line_blank(*q)) ++q;
+    const bool comma_separated = q != end && *q == ',';
     if (q != end && (*q == ',' || *q == ';')) {
         ++q;
         while (q != end && is_line_blank(*q)) ++q;
@@ -95,6 +96,8 @@ TableLine read_line_at(const char*& q, const char* end, double& t, double& r) {
     after = scan_double(q, end, r);
     if (!after) return TableLine::skip;
     q = after;
+    // 10,5k where commas do not part the columns: a decimal comma, not 10 ohms.
+    if (!comma_separated && q != end && *q == ',' && q + 1 != end && is_digit(q[1])) return TableLine::bad_unit;
     // The unit: a word glued to the number, or one after spaces that starts like a unit.
     const char* w = q;
     const bool glued = w != end && (is_letter(*w) || static_cast<unsigned char>(*w) >= 0x80);
@@ -475,7 +478,9 @@ struct LineWalk {
                 q = scan_double(q, stop, t2);
                 while (q != stop && (is_line_blank(*q) || *q == ',' || *q == ';')) ++q;
                 const char* v_end = q;
-                while (v_end != stop && !is_line_blank(*v_end) && *v_end != ',' && *v_end != ';') ++v_end;
+                while (v_end != stop && !is_line_blank(*v_end) && *v_end != ';' &&
+                       !(*v_end == ',' && (v_end + 1 == stop || !is_digit(v_end[1]))))
+                    ++v_end;
                 if (v_end != stop && *v_end == ' ') {  // "10 kV": the unit after the space
                     const char* u = v_end;
                     while (u != stop && *u == ' ') ++u;

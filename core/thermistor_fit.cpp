@@ -57,11 +57,12 @@ constexpr double min_conditioning = 1e-12;
 // Why the data cannot be a thermistor's table in degrees C and ohms, or "".
 std::string implausible_table(const FitSums& sums) {
     if (!sums.t_between) return "Fewer than 3 different temperatures: the fit needs at least 3";
-    if (sums.t_min > 200) return "All temperatures are above 200: kelvin, or columns swapped? Give degrees C, then ohms";
+    // Short enough for the guide's one-line warning box.
+    if (sums.t_min > 200) return "All temperatures above 200: kelvin? Give degrees C, then ohms";
     // An NTC's ln R rises with 1/(T + 273): their covariance is above 0.
     const auto& m = sums.acc.m;
     if (!(m[0][0] * m[1][11] - m[0][11] * m[0][1] > 0))
-        return "The resistance rises with temperature (a PTC?): the model is for NTC thermistors";
+        return "Resistance rises with temperature: a PTC? The model is for NTCs";
     return "";
 }
 
@@ -262,9 +263,9 @@ std::string read_refusal(DataRead status, const std::string& path) {
 }
 
 // "Line 3 of data.txt: ..." naming the value as written.
-std::string unreadable_value_refusal(const UnreadableValue& bad, const std::string& path) {
-    return "Line " + std::to_string(bad.line) + (path.empty() ? "" : " of " + path) + ": cannot read the resistance \"" +
-           bad.value + "\" (write 10000, 10k, 4k7, 1.2M or 10 kohm)";
+// "Line 3: ..." naming the value as written; the caller names the file.
+std::string unreadable_value_refusal(const UnreadableValue& bad) {
+    return "Line " + std::to_string(bad.line) + ": cannot read \"" + bad.value + "\" as ohms (write 10000, 10k, 4k7 or 1.2M)";
 }
 
 struct FdCloser {
@@ -301,7 +302,7 @@ FitResult fit_thermistor_text(std::string_view text) {
     FitResult res;
     PointBlock points;
     if (const DataRead s = parse_data_points(text, points); s != DataRead::ok) {
-        res.reason = s == DataRead::bad_unit ? unreadable_value_refusal(find_unreadable_value(text), "")
+        res.reason = s == DataRead::bad_unit ? unreadable_value_refusal(find_unreadable_value(text))
                                              : read_refusal(s, "The data");
         return res;
     }
@@ -355,7 +356,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
     });
     if (!memory_ok) status = DataRead::out_of_memory;
     if (status == DataRead::bad_unit && seekable) {
-        res.reason = unreadable_value_refusal(find_unreadable_value(fd), path);
+        res.reason = unreadable_value_refusal(find_unreadable_value(fd));
         return res;
     }
     if (status != DataRead::ok) {

@@ -462,8 +462,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"fit", (dir / "missing.txt").string(), "--save"}, 2, "Can not open file " + (dir / "missing.txt").string()},
         {{"fit", dir.string(), "--save"}, 2, "is a folder"},
         {{"fit", (dir / "two_lines.txt").string(), "--save"}, 2, "Only 2 data lines found"},
-        {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "Line 1 of " + (dir / "commas.txt").string() +
-                                                               ": cannot read the resistance \"27,28k\""},
+        {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "commas.txt: Line 1: cannot read \"27,28k\" as ohms"},
         {{"fit", data, "--save", "--maker", "A|B"}, 2, "must not hold '|'"},
         {{"fit"}, 2, "DATAFILE is missing; it is required"},
         {{"design", "--thermistor", "1", "--vcc", "abc", "--report", report}, 2, "--vcc: \"abc\" is not a number"},

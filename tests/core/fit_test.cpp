@@ -510,14 +510,14 @@ TEST(FitTable, RefusesImplausibleDataAndUnreadableUnits) {
         std::string reason;
     };
     const Case cases[] = {
-        {"10 ohms read as 10k would be", "25 10k\n50 3.588k\n0 32.65x\n", "Line 3: cannot read the resistance \"32.65x\""},
-        {"milli is no thermistor's", "T R\n25 10k\n50 3588m\n0 32650\n", "Line 3: cannot read the resistance \"3588m\""},
-        {"kV", "25;10 kV\n50;3588\n0;32650\n", "Line 1: cannot read the resistance \"10 kV\""},
-        {"4k7 on a decimal number", "25\t1.5k7\n50\t3588\n0\t32650\n", "Line 1: cannot read the resistance \"1.5k7\""},
-        {"a decimal comma", "0\t27,28k\n25\t10k\n50\t3.588k\n", "Line 1: cannot read the resistance \"27,28k\""},
-        {"a PTC", "0 800\n25 1000\n50 1300\n100 2200\n", "resistance rises with temperature"},
-        {"columns swapped", "32650 0.5\n10000 25\n3588 50\n1071 85\n", "columns swapped?"},
-        {"kelvin", "273 32650\n298 10000\n323 3588\n358 1071\n", "above 200: kelvin"},
+        {"10 ohms read as 10k would be", "25 10k\n50 3.588k\n0 32.65x\n", "Line 3: cannot read \"32.65x\" as ohms"},
+        {"milli is no thermistor's", "T R\n25 10k\n50 3588m\n0 32650\n", "Line 3: cannot read \"3588m\" as ohms"},
+        {"kV", "25;10 kV\n50;3588\n0;32650\n", "Line 1: cannot read \"10 kV\" as ohms"},
+        {"4k7 on a decimal number", "25\t1.5k7\n50\t3588\n0\t32650\n", "Line 1: cannot read \"1.5k7\" as ohms"},
+        {"a decimal comma", "0\t27,28k\n25\t10k\n50\t3.588k\n", "Line 1: cannot read \"27,28k\" as ohms"},
+        {"a PTC", "0 800\n25 1000\n50 1300\n100 2200\n", "Resistance rises with temperature"},
+        {"columns swapped", "32650 0.5\n10000 25\n3588 50\n1071 85\n", "All temperatures above 200"},
+        {"kelvin", "273 32650\n298 10000\n323 3588\n358 1071\n", "above 200: kelvin?"},
         {"two temperatures", "25 10000\n25 9990\n50 3588\n50 3590\n", "Fewer than 3 different temperatures"},
     };
     for (const Case& c : cases) {
@@ -539,8 +539,8 @@ TEST(FitTable, TheBadLineIsNamedInAFileReadInPieces) {
     text += "99.5;1.2kk\r25;1.2kk\n";
     const std::string path = ::testing::TempDir() + "fit_bad_unit.txt";
     std::ofstream(path, std::ios::binary) << text;
-    EXPECT_EQ(fit_thermistor_text(text).reason, "Line 3002: cannot read the resistance \"1.2kk\" "
-                                                "(write 10000, 10k, 4k7, 1.2M or 10 kohm)");
+    const std::string reason = "Line 3002: cannot read \"1.2kk\" as ohms (write 10000, 10k, 4k7 or 1.2M)";
+    EXPECT_EQ(fit_thermistor_text(text).reason, reason);
     for (int threads : {1, 3}) {
         for (std::size_t chunk : {std::size_t{100}, std::size_t{1} << 18}) {
             FitReadOptions options;
@@ -548,8 +548,7 @@ TEST(FitTable, TheBadLineIsNamedInAFileReadInPieces) {
             options.chunk_bytes = chunk;
             const FitResult f = fit_thermistor(path, options);
             EXPECT_FALSE(f.ok);
-            EXPECT_EQ(f.reason, "Line 3002 of " + path + ": cannot read the resistance \"1.2kk\" "
-                                "(write 10000, 10k, 4k7, 1.2M or 10 kohm)")
+            EXPECT_EQ(f.reason, reason)
                 << threads << " threads, pieces of " << chunk;
         }
     }

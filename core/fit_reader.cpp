@@ -45,13 +45,14 @@ bool looks_like_unit(std::string_view w) {
     if (w.empty()) return false;
     if (starts_with(w, omega) || starts_with(w, ohm_sign)) return true;
     const char c = w[0];
-    if (c == 'k' || c == 'K' || c == 'M' || c == 'G' || c == 'm' || c == 'R') return true;
+    if (c == 'R') return w.size() == 1;  // "R25" after a value is a remark
+    if (c == 'k' || c == 'K' || c == 'M' || c == 'G' || c == 'm') return true;
     return (c == 'o' || c == 'O') && w.size() >= 3 && (w[1] == 'h' || w[1] == 'H') && (w[2] == 'm' || w[2] == 'M');
 }
 
-// r, written as `number` followed by `word`, with the word's prefix and
-// unit applied; false when the word is no unit.
-bool apply_unit(std::string_view number, std::string_view word, double& r) {
+// r, written as `number` followed by `word` (glued to it or not), with the
+// word's prefix and unit applied; false when the word is no unit.
+bool apply_unit(std::string_view number, std::string_view word, bool glued, double& r) {
     double scale = 1;
     std::size_t i = 0;
     switch (word[0]) {
@@ -63,6 +64,7 @@ bool apply_unit(std::string_view number, std::string_view word, double& r) {
     }
     double value = r;
     if (i == 1 && i < word.size() && is_digit(word[i])) {
+        if (!glued) return false;
         // 4k7: the prefix stands for the decimal point of a whole number.
         for (char c : number)
             if (!is_digit(c)) return false;
@@ -108,7 +110,8 @@ TableLine read_line_at(const char*& q, const char* end, double& t, double& r) {
     const std::string_view word(w, static_cast<std::size_t>(w_end - w));
     if (!glued && (w == q || !looks_like_unit(word))) return TableLine::point;
     q = w_end;
-    if (!apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, r)) return TableLine::bad_unit;
+    if (!apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, glued, r))
+        return TableLine::bad_unit;
     return TableLine::point;
 }
 
@@ -135,7 +138,7 @@ bool read_resistance(std::string_view text, double& r) {
     if (word.empty()) return after == end;
     for (char c : word)
         if (is_line_blank(c)) return false;
-    return apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, r);
+    return apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, w == after, r);
 }
 
 bool scan_data_line(std::string_view line, double& t, double& r) {

@@ -489,7 +489,7 @@ TEST(FitTable, SeparatorsHeadersPrefixesAndUnits) {
                                              "85\t1.071 k\xE2\x84\xA6\n"},
         {"kohm and Ohm", "-20 97.07kohm\n0 32.65kOhm\n25 10 kohms\n50 3602 Ohm\n85 1071ohm\n"},
         {"M and G", "-20 0.09707M\n0 0.00003265G\n25 0.01M\n50 3602\n85 1071 R\n"},
-        {"a remark after the value", "-20 97070 nominal\n0 32650\n25 10000 (reference)\n50 3602\n85,1071,1%\n"},
+        {"a remark after the value", "-20 97070 nominal\n0 32650 R0\n25 10000 (reference)\n50 3602\n85,1071,1%\n"},
     };
     for (const Case& c : cases) {
         const FitResult got = fit_thermistor_text(c.text);
@@ -570,6 +570,7 @@ TEST(FitTable, OneResistanceAsAnOptionGivesIt) {
         {"10000", 10000}, {"10k", 10000},   {"4k7", 4700},       {"1.2M", 1.2e6},    {" 10 k\xCE\xA9 ", 10000},
         {"10kohm", 10000}, {"4R7", 4.7},    {"100 ohms", 100},   {"1e4", 10000},     {"10x", 0},
         {"10 k x", 0},     {"k", 0},        {"10m", 0},          {"", 0},            {"1.5k7", 0},
+        {"4 k7", 0},       {"10R", 10},
     };
     for (const Case& c : cases) {
         double r = -1;

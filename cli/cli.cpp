@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -25,6 +26,7 @@ std::vector<Command> command_table() {
         compare_command(),
         tolerance_command(),
         sheet_command(),
+        add_command(),
     };
 }
 
@@ -85,8 +87,8 @@ CLI::Validator positive_number_check() {
 namespace {
 
 bool reads_library(const std::string& command) {
-    return command == "list" || command == "design" || command == "compare" || command == "tolerance" ||
-           command == "sheet";
+    return command == "list" || command == "add" || command == "design" || command == "compare" ||
+           command == "tolerance" || command == "sheet";
 }
 
 // CLI11's texts for repeated, missing and unexpected arguments, as sentences.
@@ -121,6 +123,53 @@ std::string plain_parse_error(const CLI::ParseError& e) {
     return what;
 }
 
+// Letters to insert, delete or change to turn a into b.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// The first argument that looks like an option but is none of the command's
+// (or tempnet's), as one sentence naming the nearest option; "" if none.
+std::string unknown_option_sentence(const std::vector<std::string>& args, const CLI::App& app, const CLI::App* sub) {
+    for (const std::string& arg : args) {
+        if (arg.size() < 2 || arg[0] != '-' || std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.')
+            continue;  // a value, a negative number among them
+        const std::string name = arg.substr(0, arg.find('='));
+        if (app.get_option_no_throw(name) || (sub && sub->get_option_no_throw(name))) continue;
+        const std::string typed = name.substr(name.find_first_not_of('-'));
+        std::string nearest;
+        std::size_t best = std::max<std::size_t>(1, typed.size() / 3) + 1;
+        for (const CLI::App* a : {sub, &app}) {
+            if (!a) continue;
+            for (const CLI::Option* opt : a->get_options()) {
+                for (const std::string& long_name : opt->get_lnames()) {
+                    // A beginning of a name counts as near, a few letters off too.
+                    const std::size_t d = long_name.rfind(typed, 0) == 0 ? 0 : edit_distance(typed, long_name);
+                    if (d < best) {
+                        best = d;
+                        nearest = "--" + long_name;
+                    }
+                }
+            }
+        }
+        std::string sentence = "unknown option \"" + name + "\"";
+        if (!nearest.empty()) sentence += "; did you mean \"" + nearest + "\"?";
+        return sentence;
+    }
+    return "";
+}
+
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -131,7 +180,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     usage_all += ")";
 
     CLI::App app{"Thermistor network design for VK7140 chargers, without screens.\n"
-                 "Without arguments tempnet starts the guide.\n"
+                 "Without arguments tempnet starts the guide; with only --library FILE, the guide on FILE.\n"
                  "Exit status: 0 done, 1 the library or an output file failed, 2 bad arguments or input,\n"
                  "3 the design gives no workable network (the output is written all the same).",
                  "tempnet"};
@@ -178,8 +227,15 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         std::string failed;
+        const CLI::App* failed_sub = nullptr;
         for (const auto& [sub, runner] : runners)
-            if (sub->parsed()) failed = sub->get_name();
+            if (sub->parsed()) {
+                failed = sub->get_name();
+                failed_sub = sub;
+            }
+        // A mistyped option first: a missing one is often what it was meant to be.
+        const std::string unknown = unknown_option_sentence(args, app, failed_sub);
+        if (!unknown.empty()) return usage_error(failed, unknown);
         return usage_error(failed, plain_parse_error(e));
     }
 
@@ -196,6 +252,13 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return status;
     }
     return exit_usage;
+}
+
+std::string guide_library(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[0] == "--library") return args[1];
+    constexpr std::string_view joined = "--library=";
+    if (args.size() == 1 && args[0].rfind(joined, 0) == 0) return args[0].substr(joined.size());
+    return "";
 }
 
 int run_cli(int argc, char** argv) {

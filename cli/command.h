@@ -42,5 +42,6 @@ Command design_command();
 Command compare_command();
 Command tolerance_command();
 Command sheet_command();
+Command add_command();
 
 }  // namespace tempnet_cli

@@ -13,6 +13,7 @@
 #include "cli/design_output.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
+#include "core/file_write.h"
 #include "core/number_format.h"
 #include "core/plot_data.h"
 #include "core/report.h"
@@ -101,12 +102,13 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
 
     run.parts = o.parts;
     run.design = tempnet::run_design(d, {o.rt1, o.rt2}, o.parts);
-    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
     if (!run.design.check.passed) {
         outcome.status = exit_usage;
         outcome.message = check_error(run.design.check);
         return outcome;
     }
+    // The search's box text only where a design follows: a range error says it all.
+    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
     run.diagnosis = tempnet::diagnose(run.design, o.parts);
     return outcome;
 }
@@ -179,6 +181,10 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
     if (o.output_file.empty()) {
         out << text;
     } else {
+        if (const std::string why = tempnet::library_overwrite_refusal(o.output_file, o.library); !why.empty()) {
+            err << "tempnet: " << why << '\n';
+            return exit_file;
+        }
         const FileWrite written = write_text_file(o.output_file, text);
         if (!written.ok) {
             err << written.message << '\n';

@@ -38,8 +38,9 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (!fit.ok) {
         err << "tempnet: no coefficients from " << o.data_file << ": " << fit.reason << '\n';
-        if (fit.data_lines < 3)
-            err << "A data line is a temperature in degrees C, then blanks or a tab, then the resistance in ohms.\n";
+        if (fit.data_lines < 3 && fit.reason.rfind("Only ", 0) == 0)
+            err << "A data line is a temperature in degrees C, then blanks, a tab, a comma or a semicolon,\n"
+                   "then the resistance in ohms (10000, 10k, 4k7, 1.2M, 10 kohm).\n";
         return exit_usage;
     }
     // The guide's information box, line for line; "Coeffecients" is its
@@ -66,7 +67,8 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
 Command fit_command() {
     return {"fit",
             "Fit the model's coefficients to a file of temperature/resistance lines\n"
-            "(degrees C, then ohms; other lines are skipped).",
+            "(degrees C, then ohms, apart by blanks, a tab, a comma or a semicolon; the ohms\n"
+            "may carry k, M or G and a unit: 10k, 4k7, 1.2M, 10 kohm; other lines are skipped).",
             "tempnet [--library FILE] fit DATAFILE [--maker TEXT] [--part TEXT] [--save]",
             [](CLI::App& sub) -> Runner {
                 auto fit = std::make_shared<FitOptions>();

@@ -63,7 +63,11 @@ add_test(NAME guide.e2e_journeys
 add_test(NAME guide.e2e_parts
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_parts.sh
             $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
-set_tests_properties(guide.e2e_shell guide.e2e_overwrite guide.e2e_journeys guide.e2e_parts
+# The chooser refuses the library in use; --library starts the guide on another.
+add_test(NAME guide.e2e_library_guard
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_library_guard.sh $<TARGET_FILE:tempnet>
+            ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
+set_tests_properties(guide.e2e_shell guide.e2e_overwrite guide.e2e_journeys guide.e2e_parts guide.e2e_library_guard
     PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 
 # Start-up benchmark driver (bench/startup/run.sh; not a test).

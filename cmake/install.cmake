@@ -22,9 +22,12 @@ target_link_libraries(tempnet_cli PRIVATE tempnet_version)
 # finds it by the same relative path from its own folder.
 set(TEMPNET_SHIPPED_LIBRARY ${CMAKE_INSTALL_FULL_DATADIR}/tempnet/coeffcnt.dat)
 file(RELATIVE_PATH TEMPNET_SHIPPED_LIBRARY_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${TEMPNET_SHIPPED_LIBRARY})
+# A program run from this build tree's bin/ names the source tree's library.
 target_compile_definitions(tempnet_core PRIVATE
     TEMPNET_SHIPPED_LIBRARY="${TEMPNET_SHIPPED_LIBRARY}"
-    TEMPNET_SHIPPED_LIBRARY_FROM_BIN="${TEMPNET_SHIPPED_LIBRARY_FROM_BIN}")
+    TEMPNET_SHIPPED_LIBRARY_FROM_BIN="${TEMPNET_SHIPPED_LIBRARY_FROM_BIN}"
+    TEMPNET_BUILD_BIN="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    TEMPNET_SOURCE_LIBRARY="${CMAKE_SOURCE_DIR}/data/coeffcnt.dat")
 
 # The programs install themselves (guide.cmake, launcher.cmake) into bin/.
 install(FILES ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat ${CMAKE_SOURCE_DIR}/data/library_parts.txt
@@ -67,7 +70,8 @@ add_executable(install_unit_tests ${CMAKE_SOURCE_DIR}/tests/install/shipped_libr
 tempnet_target_options(install_unit_tests)
 target_link_libraries(install_unit_tests PRIVATE tempnet_core tempnet_version GTest::gtest_main)
 target_compile_definitions(install_unit_tests PRIVATE
-    TEMPNET_SHIPPED_LIBRARY="${TEMPNET_SHIPPED_LIBRARY}" TEMPNET_PROJECT_VERSION="${PROJECT_VERSION}")
+    TEMPNET_SHIPPED_LIBRARY="${TEMPNET_SHIPPED_LIBRARY}" TEMPNET_PROJECT_VERSION="${PROJECT_VERSION}"
+    TEMPNET_SOURCE_LIBRARY="${CMAKE_SOURCE_DIR}/data/coeffcnt.dat")
 gtest_discover_tests(install_unit_tests TEST_PREFIX install. PROPERTIES LABELS unit)
 
 # An install into a temporary prefix: files, manual pages, completion, versions.

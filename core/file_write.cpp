@@ -84,6 +84,18 @@ FileReplace write_file_replacing(const std::string& path, std::string_view text)
     return {true, true, ""};
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string library_overwrite_refusal(const std::string& path, const std::string& library) {
+    if (!same_file(path, library)) return "";
+    return "cannot write " + path + ": it is the thermistor library in use" +
+           (path == library ? "" : " (" + library + ")") + "; a report would replace it";
+}
+
 IgnoreFileSizeSignal::IgnoreFileSizeSignal() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -21,6 +21,14 @@ struct FileReplace {
 // Devices and pipes (/dev/null, a FIFO) are written in place.
 FileReplace write_file_replacing(const std::string& path, std::string_view text);
 
+// True when a and b name the same existing file: the same device and inode,
+// whatever links lead there.
+bool same_file(const std::string& a, const std::string& b);
+
+// Why a report must not go to `path`: it is the library file in use (a
+// report would destroy it): "cannot write PATH: ...". "" when it may.
+std::string library_overwrite_refusal(const std::string& path, const std::string& library);
+
 // While it lives, a file size limit gives the writes an error (EFBIG) to
 // handle instead of ending the program with SIGXFSZ.
 struct IgnoreFileSizeSignal {

@@ -19,21 +19,135 @@
 
 namespace tempnet {
 
-bool scan_data_line(std::string_view line, double& t, double& r) {
-    const std::size_t eol = line.find_first_of("\r\n");
-    if (eol != std::string_view::npos) line = line.substr(0, eol);
-    const char* end = line.data() + line.size();
-    const char* p = scan_double(line.data(), end, t);
-    return p && scan_double(p, end, r);
-}
-
-bool is_data_point(double t, double r) { return r > 0 && t > -273 && std::isfinite(t) && std::isfinite(r); }
-
 namespace {
 
 inline bool is_eol(char c) { return c == '\n' || c == '\r'; }
 // Blanks within a line: the line's own end stops the scan.
 inline bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The ohm sign as U+03A9 and as U+2126.
+constexpr std::string_view omega = "\xCE\xA9", ohm_sign = "\xE2\x84\xA6";
+
+bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+bool is_ohm_unit(std::string_view u) {
+    if (u.empty() || u == omega || u == ohm_sign) return true;
+    std::string lower(u);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "ohm" || lower == "ohms";
+}
+
+// A word after spaces is the resistance's unit when it starts like one;
+// other words (a remark) are left alone, as before.
+bool looks_like_unit(std::string_view w) {
+    if (w.empty()) return false;
+    if (starts_with(w, omega) || starts_with(w, ohm_sign)) return true;
+    const char c = w[0];
+    if (c == 'R') return w.size() == 1;  // "R25" after a value is a remark
+    if (c == 'k' || c == 'K' || c == 'M' || c == 'G' || c == 'm') return true;
+    return (c == 'o' || c == 'O') && w.size() >= 3 && (w[1] == 'h' || w[1] == 'H') && (w[2] == 'm' || w[2] == 'M');
+}
+
+// r, written as `number` followed by `word` (glued to it or not), with the
+// word's prefix and unit applied; false when the word is no unit.
+bool apply_unit(std::string_view number, std::string_view word, bool glued, double& r) {
+    double scale = 1;
+    std::size_t i = 0;
+    switch (word[0]) {
+    case 'k': case 'K': scale = 1e3; i = 1; break;
+    case 'M': scale = 1e6; i = 1; break;
+    case 'G': scale = 1e9; i = 1; break;
+    case 'R': i = 1; break;  // 4R7 is 4.7 ohms, 10R 10 ohms
+    default: break;
+    }
+    double value = r;
+    if (i == 1 && i < word.size() && is_digit(word[i])) {
+        if (!glued) return false;
+        // 4k7: the prefix stands for the decimal point of a whole number.
+        for (char c : number)
+            if (!is_digit(c)) return false;
+        std::size_t digits = i;
+        while (digits < word.size() && is_digit(word[digits])) ++digits;
+        const std::string text = std::string(number) + "." + std::string(word.substr(i, digits - i));
+        if (!scan_double(text.data(), text.data() + text.size(), value)) return false;
+        i = digits;
+    }
+    if (!is_ohm_unit(word.substr(i))) return false;
+    r = value * scale;
+    return true;
+}
+
+// Reads the line that starts at q; q is left where the reading stopped,
+// on the line or at its end.
+TableLine read_line_at(const char*& q, const char* end, double& t, double& r) {
+    while (q != end && is_line_blank(*q)) ++q;
+    if (q == end || is_eol(*q)) return TableLine::skip;
+    const char* after = scan_double(q, end, t);
+    if (!after) return TableLine::skip;
+    q = after;
+    while (q != end && is_line_blank(*q)) ++q;
+    const bool comma_separated = q != end && *q == ',';
+    if (q != end && (*q == ',' || *q == ';')) {
+        ++q;
+        while (q != end && is_line_blank(*q)) ++q;
+    }
+    if (q == end || is_eol(*q)) return TableLine::skip;
+    const char* number = q;
+    after = scan_double(q, end, r);
+    if (!after) return TableLine::skip;
+    q = after;
+    // 10,5k where commas do not part the columns: a decimal comma, not 10 ohms.
+    if (!comma_separated && q != end && *q == ',' && q + 1 != end && is_digit(q[1])) return TableLine::bad_unit;
+    // The unit: a word glued to the number, or one after spaces that starts like a unit.
+    const char* w = q;
+    const bool glued = w != end && (is_letter(*w) || static_cast<unsigned char>(*w) >= 0x80);
+    if (!glued)
+        while (w != end && *w == ' ') ++w;
+    const char* w_end = w;
+    while (w_end != end && !is_line_blank(*w_end) && !is_eol(*w_end) && *w_end != ',' && *w_end != ';') ++w_end;
+    const std::string_view word(w, static_cast<std::size_t>(w_end - w));
+    if (!glued && (w == q || !looks_like_unit(word))) return TableLine::point;
+    q = w_end;
+    if (!apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, glued, r))
+        return TableLine::bad_unit;
+    return TableLine::point;
+}
+
+}  // namespace
+
+TableLine read_table_line(std::string_view line, double& t, double& r) {
+    const std::size_t eol = line.find_first_of("\r\n");
+    if (eol != std::string_view::npos) line = line.substr(0, eol);
+    const char* q = line.data();
+    return read_line_at(q, line.data() + line.size(), t, r);
+}
+
+bool read_resistance(std::string_view text, double& r) {
+    const char* q = text.data();
+    const char* end = q + text.size();
+    while (q != end && is_line_blank(*q)) ++q;
+    while (end != q && is_line_blank(end[-1])) --end;
+    const char* number = q;
+    const char* after = scan_double(q, end, r);
+    if (!after) return false;
+    const char* w = after;
+    while (w != end && *w == ' ') ++w;
+    const std::string_view word(w, static_cast<std::size_t>(end - w));
+    if (word.empty()) return after == end;
+    for (char c : word)
+        if (is_line_blank(c)) return false;
+    return apply_unit(std::string_view(number, static_cast<std::size_t>(after - number)), word, w == after, r);
+}
+
+bool scan_data_line(std::string_view line, double& t, double& r) {
+    return read_table_line(line, t, r) == TableLine::point;
+}
+
+bool is_data_point(double t, double r) { return r > 0 && t > -273 && std::isfinite(t) && std::isfinite(r); }
+
+namespace {
 
 // First line end in [p, end), or nullptr.
 const char* find_eol(const char* p, const char* end) {
@@ -71,13 +185,9 @@ DataRead parse_lines(const char* p, const char* end, PointBlock& out) {
     while (p < end) {
         const char* q = p;
         double t = 0, r = 0;
-        bool data = false;
-        while (q != end && is_line_blank(*q)) ++q;
-        if (q != end && !is_eol(*q) && (q = scan_double(q, end, t))) {
-            while (q != end && is_line_blank(*q)) ++q;
-            if (q != end && !is_eol(*q) && (q = scan_double(q, end, r))) data = true;
-        }
-        if (!q) q = p;
+        const TableLine kind = read_line_at(q, end, t, r);
+        if (kind == TableLine::bad_unit) return DataRead::bad_unit;
+        const bool data = kind == TableLine::point;
         const char* eol = q != end && is_eol(*q) ? q : find_eol(q, end);
         if (static_cast<std::size_t>((eol ? eol : end) - p) > max_line_bytes) return DataRead::line_too_long;
         if (data && is_data_point(t, r)) {
@@ -340,6 +450,90 @@ DataRead read_data_points(int fd, bool seekable, long long from, const FitReadOp
     run.finish();
     for (std::thread& w : workers) w.join();
     return status;
+}
+
+namespace {
+
+// Walks whole lines, counting them as an editor does (CR LF is one line end).
+struct LineWalk {
+    long long line = 0;
+    bool after_cr = false;  // the last chunk ended in CR: an LF next ends no line
+
+    // The lines of [p, end), the last one complete; true when the bad one is among them.
+    bool take(const char* p, const char* end, UnreadableValue& found) {
+        while (p != end) {
+            if (after_cr && *p == '\n') {
+                after_cr = false;
+                ++p;
+                continue;
+            }
+            after_cr = false;
+            const char* eol = find_eol(p, end);
+            const char* stop = eol ? eol : end;
+            ++line;
+            double t, r;
+            if (read_table_line(std::string_view(p, static_cast<std::size_t>(stop - p)), t, r) == TableLine::bad_unit) {
+                // The value as written: from the resistance to the end of its unit.
+                std::string_view text(p, static_cast<std::size_t>(stop - p));
+                const char* q = text.data();
+                double t2;
+                while (q != stop && is_line_blank(*q)) ++q;
+                q = scan_double(q, stop, t2);
+                while (q != stop && (is_line_blank(*q) || *q == ',' || *q == ';')) ++q;
+                const char* v_end = q;
+                while (v_end != stop && !is_line_blank(*v_end) && *v_end != ';' &&
+                       !(*v_end == ',' && (v_end + 1 == stop || !is_digit(v_end[1]))))
+                    ++v_end;
+                if (v_end != stop && *v_end == ' ') {  // "10 kV": the unit after the space
+                    const char* u = v_end;
+                    while (u != stop && *u == ' ') ++u;
+                    const char* u_end = u;
+                    while (u_end != stop && !is_line_blank(*u_end) && *u_end != ',' && *u_end != ';') ++u_end;
+                    if (looks_like_unit(std::string_view(u, static_cast<std::size_t>(u_end - u)))) v_end = u_end;
+                }
+                found.line = line;
+                found.value.assign(q, v_end);
+                return true;
+            }
+            if (!eol) return false;
+            p = eol + 1;
+            if (*eol == '\r') {
+                if (p == end) after_cr = true;
+                else if (*p == '\n') ++p;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+UnreadableValue find_unreadable_value(std::string_view text) {
+    UnreadableValue found;
+    LineWalk walk;
+    walk.take(text.data(), text.data() + text.size(), found);
+    return found;
+}
+
+UnreadableValue find_unreadable_value(int fd) {
+    UnreadableValue found;
+    LineWalk walk;
+    std::vector<char> buf(256 * 1024);
+    std::size_t held = 0;
+    long long pos = 0;
+    for (;;) {
+        if (held == buf.size()) buf.resize(buf.size() * 2);
+        const long long got = read_at(fd, true, buf.data() + held, buf.size() - held, pos + static_cast<long long>(held));
+        if (got < 0) return found;
+        const std::size_t filled = held + static_cast<std::size_t>(got);
+        const char* first = buf.data();
+        const char* last_eol = got == 0 ? first + filled : rfind_eol(first, first + filled);
+        const std::size_t whole = got == 0 ? filled : last_eol ? static_cast<std::size_t>(last_eol - first) + 1 : 0;
+        if (walk.take(first, first + whole, found) || got == 0) return found;
+        held = filled - whole;
+        std::memmove(buf.data(), first + whole, held);
+        pos += static_cast<long long>(whole);
+    }
 }
 
 }  // namespace tempnet

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace tempnet {
@@ -18,7 +19,14 @@ struct FitReadOptions {
     std::size_t keep_bytes = std::size_t{32} << 20;
 };
 
-// "%lf%lf" on one line: temperature then resistance.
+// One line of a data table: a temperature, blanks, a tab, a comma or a
+// semicolon, then a resistance. The resistance may carry an SI prefix and a
+// unit, glued or after spaces: 10k, 4k7, 1.2M, 10 kΩ, 10kohm.
+enum class TableLine { skip, point, bad_unit };
+TableLine read_table_line(std::string_view line, double& t, double& r);
+// A whole text that is one resistance, written as in a table: "10k", "4k7", "10 kohm".
+bool read_resistance(std::string_view text, double& r);
+// read_table_line's point, as a bool.
 bool scan_data_line(std::string_view line, double& t, double& r);
 
 // A line is a data point when its two numbers are a measurement: the
@@ -36,7 +44,17 @@ struct PointBlock {
     std::size_t bytes() const { return count * 2 * sizeof(double); }
 };
 
-enum class DataRead { ok, read_error, line_too_long, out_of_memory };
+enum class DataRead { ok, read_error, line_too_long, out_of_memory, bad_unit };
+
+// The first line whose resistance has a unit or suffix that cannot be read:
+// its number from 1 (0 when there is none) and the value as written.
+struct UnreadableValue {
+    long long line = 0;
+    std::string value;
+};
+UnreadableValue find_unreadable_value(std::string_view text);
+// The same for the open regular file `fd`, read from its start.
+UnreadableValue find_unreadable_value(int fd);
 
 // The points of the data lines of `text`, appended to `out`. Lines end in
 // LF, CR LF or CR; a line longer than max_line_bytes is refused.

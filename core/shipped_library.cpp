@@ -7,6 +7,10 @@
 #ifndef TEMPNET_SHIPPED_LIBRARY
 #define TEMPNET_SHIPPED_LIBRARY "/usr/local/share/tempnet/coeffcnt.dat"
 #endif
+#ifndef TEMPNET_BUILD_BIN
+#define TEMPNET_BUILD_BIN ""
+#define TEMPNET_SOURCE_LIBRARY ""
+#endif
 #ifndef TEMPNET_SHIPPED_LIBRARY_FROM_BIN
 #define TEMPNET_SHIPPED_LIBRARY_FROM_BIN "../share/tempnet/coeffcnt.dat"
 #endif
@@ -33,6 +37,11 @@ std::string shipped_library_path(const std::string& program_folder) {
     if (!program_folder.empty()) {
         const fs::path beside = fs::path(program_folder) / TEMPNET_SHIPPED_LIBRARY_FROM_BIN;
         if (fs::is_regular_file(beside, ec)) return beside.lexically_normal().string();
+        // Not installed yet: the build tree's programs name the library they were built with.
+        const std::string build_bin = TEMPNET_BUILD_BIN;
+        if (!build_bin.empty() && fs::equivalent(program_folder, build_bin, ec) &&
+            fs::is_regular_file(TEMPNET_SOURCE_LIBRARY, ec))
+            return TEMPNET_SOURCE_LIBRARY;
     }
     return TEMPNET_SHIPPED_LIBRARY;
 }

@@ -28,10 +28,13 @@ void add_points(FitSums& sums, const double* pairs, std::size_t count) {
         a[i][3] = sums.acc.m[i][11];
     }
     double t_min = sums.t_min, t_max = sums.t_max;
+    bool between = sums.t_between;
     for (std::size_t k = 0; k < count; ++k, pairs += 2) {
         const double t = pairs[0], L = pairs[1];
         const double v[3] = {1 / (273 + t), L, (L * L) * L};
         add_observation<2, 3>(a, v);
+        // A new end leaves the old one between, once there were two.
+        if (t < t_min || t > t_max ? t_min < t_max : t != t_min && t != t_max) between = true;
         t_min = t < t_min ? t : t_min;
         t_max = t > t_max ? t : t_max;
     }
@@ -41,6 +44,7 @@ void add_points(FitSums& sums, const double* pairs, std::size_t count) {
     }
     sums.t_min = t_min;
     sums.t_max = t_max;
+    sums.t_between = between;
     sums.count += static_cast<long long>(count);
 }
 
@@ -49,6 +53,18 @@ namespace {
 // Below this the scaled normal equations leave fewer than ~4 significant
 // digits of the coefficients: the resistances do not tell three apart.
 constexpr double min_conditioning = 1e-12;
+
+// Why the data cannot be a thermistor's table in degrees C and ohms, or "".
+std::string implausible_table(const FitSums& sums) {
+    if (!sums.t_between) return "Fewer than 3 different temperatures: the fit needs at least 3";
+    // Short enough for the guide's one-line warning box.
+    if (sums.t_min > 200) return "All temperatures above 200: kelvin? Give degrees C, then ohms";
+    // An NTC's ln R rises with 1/(T + 273): their covariance is above 0.
+    const auto& m = sums.acc.m;
+    if (!(m[0][0] * m[1][11] - m[0][11] * m[0][1] > 0))
+        return "Resistance rises with temperature: a PTC? The model is for NTCs";
+    return "";
+}
 
 // The coefficients from the sums, or the reason there are none.
 bool solve_fit(const FitSums& sums, FitResult& res) {
@@ -126,6 +142,13 @@ bool set_deviation(FitResult& res, const Residuals& r) {
     }
     res.ok = true;
     return true;
+}
+
+// After the residuals, so that numbers beyond range keep their own reason.
+void refuse_implausible(const FitSums& sums, FitResult& res) {
+    if (!res.ok) return;
+    res.reason = implausible_table(sums);
+    res.ok = res.reason.empty();
 }
 
 Residuals residuals_for(const FitResult& res) {
@@ -234,8 +257,15 @@ std::string read_refusal(DataRead status, const std::string& path) {
     case DataRead::out_of_memory: return "Not enough memory to fit file " + path;
     case DataRead::line_too_long:
         return path + " has a line longer than " + std::to_string(max_line_bytes) + " characters";
+    case DataRead::bad_unit: return path + " has a resistance whose unit cannot be read";
     }
     return "";
+}
+
+// "Line 3 of data.txt: ..." naming the value as written.
+// "Line 3: ..." naming the value as written; the caller names the file.
+std::string unreadable_value_refusal(const UnreadableValue& bad) {
+    return "Line " + std::to_string(bad.line) + ": cannot read \"" + bad.value + "\" as ohms (write 10000, 10k, 4k7 or 1.2M)";
 }
 
 struct FdCloser {
@@ -264,6 +294,7 @@ FitResult FitAccumulator::finish() const {
     Residuals r = residuals_for(res);
     r.add(pairs.data(), pairs.size() / 2);
     set_deviation(res, r);
+    refuse_implausible(sums, res);
     return res;
 }
 
@@ -271,7 +302,8 @@ FitResult fit_thermistor_text(std::string_view text) {
     FitResult res;
     PointBlock points;
     if (const DataRead s = parse_data_points(text, points); s != DataRead::ok) {
-        res.reason = read_refusal(s, "The data");
+        res.reason = s == DataRead::bad_unit ? unreadable_value_refusal(find_unreadable_value(text))
+                                             : read_refusal(s, "The data");
         return res;
     }
     FitSums sums;
@@ -280,6 +312,7 @@ FitResult fit_thermistor_text(std::string_view text) {
     Residuals r = residuals_for(res);
     r.add(points.pairs.get(), points.count);
     set_deviation(res, r);
+    refuse_implausible(sums, res);
     return res;
 }
 
@@ -322,6 +355,10 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         return memory_ok;
     });
     if (!memory_ok) status = DataRead::out_of_memory;
+    if (status == DataRead::bad_unit && seekable) {
+        res.reason = unreadable_value_refusal(find_unreadable_value(fd));
+        return res;
+    }
     if (status != DataRead::ok) {
         res.reason = read_refusal(status, path);
         return res;
@@ -350,6 +387,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         }
     }
     set_deviation(res, r);
+    refuse_implausible(sums, res);
     return res;
 }
 

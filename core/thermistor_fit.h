@@ -26,6 +26,7 @@ struct FitSums {
     LeastSquares acc;  // reset for 2 regressors
     long long count = 0;
     double t_min = HUGE_VAL, t_max = -HUGE_VAL;
+    bool t_between = false;  // a temperature between t_min and t_max: three different ones
 
     FitSums();
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_write.h"
 #include "core/report.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
@@ -29,6 +30,7 @@ constexpr const char* kTitle = " Enter or Choose a File Name ";
 constexpr const char* kFileName = "@a[%d]File Name : @a[%d]";
 constexpr const char* kFilesFound = "   Files Found @a[%d]\n";
 constexpr const char* kWriting = "Writing file ...";
+constexpr const char* kLibraryRefused = "This file is the thermistor library in use: choose another name.";
 
 constexpr int kListRows = 10;
 // Longer names are cut in the list so that its window stays on the screen;
@@ -144,6 +146,12 @@ std::string choose_file(Guide& g, std::string& name) {
 
 bool write_report(Guide& g) {
     const std::string path = choose_file(g, g.report_name);
+    // Writing over the library would lose every thermistor in it.
+    if (const std::string why = tempnet::library_overwrite_refusal(path, g.library_path); !why.empty()) {
+        bell(g);
+        warning_box(g, kLibraryRefused, palette::file_error, palette::file_error);
+        return false;
+    }
 
     if (!confirm_overwrite(g, path, exists_as_file(path))) return false;
 

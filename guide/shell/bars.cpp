@@ -57,6 +57,7 @@ constexpr const char* kCompute = "compute";
 constexpr const char* kUseBestPair = "use best pair as RT1/RT2";
 constexpr const char* kWarnings = "warnings";
 constexpr const char* kBestPair = "best pair";
+constexpr const char* kPartFigures = "R25, B";
 
 std::string glyphs(std::initializer_list<int> codes) {
     std::string out;
@@ -131,6 +132,13 @@ BarTable default_bar_table() {
         {kEnter, palette::key, kAcceptOne, palette::key_text},
         {kF10, palette::key, kAcceptAll, palette::key_text},
         {kF5, palette::key, kBestPair, palette::key_text},
+        // The thermistor list's bar with the key that shows a part's R25 and B25/85.
+        {kEsc, palette::key, kQuit, palette::key_text},
+        {kPgUp, palette::key, kLastScreen, palette::key_text},
+        {up_down, palette::key, kMove, palette::key_text},
+        {kF10, palette::key, kAddThermistor, palette::key_text},
+        {kEnter, palette::key, kSelect, palette::key_text},
+        {kF3, palette::key, kPartFigures, palette::key_text},
     }};
 }
 

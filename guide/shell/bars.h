@@ -36,7 +36,9 @@ inline constexpr BarRun plot{38, 1};
 inline constexpr BarRun tolerance{39, 4};
 inline constexpr BarRun results_with_findings{43, 6};  // with F6 warnings
 inline constexpr BarRun rt_form{49, 5};                 // with F5 best pair
-static_assert(rt_form.first + rt_form.count == kBarEntries, "the last run ends the table");
+inline constexpr BarRun thermistor_list_figures{54, 6};  // thermistor_list and F3 R25, B
+static_assert(thermistor_list_figures.first + thermistor_list_figures.count == kBarEntries,
+              "the last run ends the table");
 }  // namespace bars
 
 // Opens the background window (fatal exit on failure, with its messages).

@@ -25,10 +25,10 @@ struct BarEntry {
 };
 
 // The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar, the tolerance screen's bar, the result bar with F6
-// and the RT form's bar with F5 (the runs of each screen are named in
-// shell/bars.h).
-constexpr int kBarEntries = 54;
+// the plot screen's bar, the tolerance screen's bar, the result bar with F6,
+// the RT form's bar with F5 and the thermistor list's bar with its figures
+// key (the runs of each screen are named in shell/bars.h).
+constexpr int kBarEntries = 60;
 using BarTable = std::array<BarEntry, kBarEntries>;
 BarTable default_bar_table();
 

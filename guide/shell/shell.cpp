@@ -41,9 +41,12 @@ int quit_guide(Guide& g, BarRun title) {
     return 0;
 }
 
-int run_guide(pc::Platform& p) {
+int run_guide(pc::Platform& p) { return run_guide(p, tempnet::library_file_name); }
+
+int run_guide(pc::Platform& p, const std::string& library_path) {
     // The kit initialises the display and reads its size.
     Guide g(p);
+    g.library_path = library_path;
     open_background(g);
     State s = State::welcome;
     while (s != State::quit) s = next_state(g, s);

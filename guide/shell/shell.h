@@ -1,6 +1,8 @@
 // Start-up, the state machine of the guide's screens, and its orderly end.
 #pragma once
 
+#include <string>
+
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/guide_state.h"
@@ -10,6 +12,8 @@ namespace guide {
 // Runs the guide on a platform; returns the exit code of its orderly end (0).
 // Fatal conditions throw pc::ProgramExit.
 int run_guide(pc::Platform& p);
+// ... on the library file `library_path` instead of coeffcnt.dat.
+int run_guide(pc::Platform& p, const std::string& library_path);
 
 // The orderly end: the title bar from `title`, a blank key-help bar, the farewell, then background and display closed. Returns
 // the exit code, 0.

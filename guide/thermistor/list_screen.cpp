@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/beta_curve.h"
+#include "core/number_format.h"
 #include "core/printable.h"
 #include "core/shipped_library.h"
 #include "pc/platform.h"
@@ -29,6 +31,8 @@ constexpr const char* kListSed = "Error -- unable to open config sed.\n";
 constexpr const char* kTitle = " Available Thermistors ";
 constexpr const char* kManufacturer = "Manufacturer";
 constexpr const char* kPartName = "Part Name";
+// F3's box: the highlighted part's figures, so a 10k part is told from a 100k one.
+constexpr const char* kFigures = "   %s\n\n   R25    = %s \xCE\xA9\n   B25/85 = %s K\n";
 
 constexpr int kListRows = 4;
 // Width of a row when no thermistor gives it one: the two padded columns.
@@ -64,6 +68,20 @@ int run_empty_list(Guide& g) {
         if (key == pc::key::Esc) return 0;
         if (key == pc::key::F10 || key == pc::key::PgUp) return key;
     }
+}
+
+// R25 and B25/85 (as data sheets count kelvin) of row `row`, from 0.
+void show_part_figures(Guide& g, int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= g.library.size()) return;
+    const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(row)];
+    const std::string name(pc::utf8::cut(tempnet::printable(e.maker_name) + " " + tempnet::printable(e.part_name), 40));
+    const std::string r25 = tempnet::format_lg(tempnet::thermistor_res(e.C, 25));
+    const std::string beta = tempnet::format_fixed(tempnet::datasheet_beta(e.C, 85), 0);
+    char text[200];
+    std::snprintf(text, sizeof text, kFigures, name.c_str(), r25.c_str(), beta.c_str());
+    g.message_buffer = text;
+    const int width = std::max(30, static_cast<int>(pc::utf8::columns(name)) + 8);
+    info_box(g, g.message_buffer, 10, width, palette::message, palette::message_border);
 }
 
 }  // namespace
@@ -102,7 +120,11 @@ int choose_thermistor(Guide& g) {
     kit::set_border_attr(*list, palette::scroll_bar);
     kit::set_colours(*list, palette::list_row, palette::window, palette::current);
     kit::set_height(*list, kListRows);
-    kit::set_key_hook(*list, thermistor_list_key);
+    kit::set_key_hook(*list, [&g](kit::Window& w, std::uint16_t key) {
+        if (key != pc::key::F3) return thermistor_list_key(w, key);
+        show_part_figures(g, kit::current_field(w));
+        return 1;
+    });
 
     kit::set_height(*title, kit::get_height(*list) + 2);
     kit::set_width(*title, kit::get_width(*list) + 2);
@@ -118,7 +140,7 @@ int choose_thermistor(Guide& g) {
     kit::paint(*title);
     kit::paint(*list);
     draw_title_bar(g, bars::guide_title);
-    draw_key_bar(g, bars::thermistor_list);
+    draw_key_bar(g, bars::thermistor_list_figures);
 
     const int code = g.library.empty() ? run_empty_list(g) : kit::run(*list);
     kit::close_window(*list);

@@ -450,7 +450,7 @@ TEST_F(CliTest, FitSaveThenListShowsItLast) {
 
 TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
     write_file(dir / "two_lines.txt", "10 20000\n20 12000\n");
-    write_file(dir / "commas.txt", "0,27280\n25,10000\n50,3588\n");
+    write_file(dir / "commas.txt", "0;27,28k\n25;10,0k\n50;3,588k\n");  // decimal commas
     write_file(dir / "data.txt", model_data({1.1e-3, 2.4e-4, 9e-8}));
     const std::string data = (dir / "data.txt").string();
     const std::string report = (dir / "out.txt").string();
@@ -463,7 +463,7 @@ TEST_F(CliTest, BadInputGetsAClearMessageAndChangesNoFile) {
         {{"fit", (dir / "missing.txt").string(), "--save"}, 2, "Can not open file " + (dir / "missing.txt").string()},
         {{"fit", dir.string(), "--save"}, 2, "is a folder"},
         {{"fit", (dir / "two_lines.txt").string(), "--save"}, 2, "Only 2 data lines found"},
-        {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "then blanks or a tab, then the resistance"},
+        {{"fit", (dir / "commas.txt").string(), "--save"}, 2, "commas.txt: Line 1: cannot read \"27,28k\" as ohms"},
         {{"fit", data, "--save", "--maker", "A|B"}, 2, "must not hold '|'"},
         {{"fit"}, 2, "DATAFILE is missing; it is required"},
         {{"design", "--thermistor", "1", "--vcc", "abc", "--report", report}, 2, "--vcc: \"abc\" is not a number"},

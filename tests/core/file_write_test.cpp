@@ -184,3 +184,40 @@ TEST(FileWrite, ReportMessagesStayTheGuides) {
     EXPECT_EQ(write_report_file("/dev/full", d).message,
               "Error .. writing file [/dev/full] failed, the report is not saved.\n");
 }
+
+// A report must never replace the library in use, by whatever name it is reached.
+TEST(FileWrite, TheLibraryInUseIsNoReportFile) {
+    const std::string dir = scratch("library");
+    const std::string library = dir + "/coeffcnt.dat";
+    std::ofstream(library) << "1|2|3|A|B\n";
+    std::ofstream(dir + "/copy.dat") << "1|2|3|A|B\n";
+    fs::create_directories(dir + "/sub");
+    fs::create_hard_link(library, dir + "/hard.dat");
+    fs::create_symlink("coeffcnt.dat", dir + "/soft.dat");
+    fs::create_symlink("soft.dat", dir + "/soft2.dat");
+    struct Case {
+        std::string path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {library, true},
+        {dir + "/sub/../coeffcnt.dat", true},
+        {dir + "/hard.dat", true},
+        {dir + "/soft.dat", true},
+        {dir + "/soft2.dat", true},
+        {dir + "/copy.dat", false},      // the same text is another file
+        {dir + "/new.txt", false},       // not there yet
+        {dir + "/sub", false},
+    };
+    for (const Case& c : cases) {
+        const std::string why = library_overwrite_refusal(c.path, library);
+        EXPECT_EQ(!why.empty(), c.refused) << c.path << ": " << why;
+        if (c.refused) {
+            EXPECT_EQ(why.rfind("cannot write " + c.path + ": it is the thermistor library in use", 0), 0u) << why;
+        }
+    }
+    // The library named by a link is guarded as well.
+    EXPECT_FALSE(library_overwrite_refusal(library, dir + "/soft.dat").empty());
+    EXPECT_TRUE(library_overwrite_refusal(library, dir + "/missing.dat").empty());
+    EXPECT_EQ(file_text(library), "1|2|3|A|B\n");
+}

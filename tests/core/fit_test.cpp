@@ -128,7 +128,7 @@ TEST(FitThermistor, NonDataLinesAreSkipped) {
     const FitResult plain = fit_thermistor_text(data);
     const std::size_t half = data.find('\n', data.size() / 2) + 1;
     const std::string noisy = "Temperature\tResistance\n\n" + data.substr(0, half) +
-                              "20,12500\n"        // a comma stops the scan
+                              "20,\n"             // no resistance
                               "25 0\n"            // no resistance of 0
                               "25 -10\n"
                               "-273 1000\n"       // nor a temperature of -273
@@ -386,7 +386,7 @@ TEST(FitThermistor, FileResultDoesNotDependOnThreadsOrPieceSize) {
         text += format_g(t, 6) + (i % 3 ? "\t" : "   ") +
                 format_g(thermistor_res(classic, t) * (1 + 0.003 * std::sin(i)), 9) + (i % 5 ? "\n" : "\r\n");
         if (i % 97 == 0) text += "\n";
-        if (i % 211 == 0) text += "20,12500\n25 0\n";
+        if (i % 211 == 0) text += "20,\n25 0\n";
         if (i == 1500) text += "25" + std::string(300, ' ') + "10000 the long line\n";
     }
     text += "150\t" + format_g(thermistor_res(classic, 150), 9);
@@ -463,4 +463,121 @@ TEST(FitThermistor, ReadsFromAPipe) {
     EXPECT_EQ(got.C0, want.C0);
     EXPECT_EQ(got.C2, want.C2);
     EXPECT_EQ(got.std_res, want.std_res);
+}
+
+// Tables as data sheets and spreadsheets write them: separators, a header,
+// SI prefixes and units on the resistance. Each gives the plain table's fit.
+TEST(FitTable, SeparatorsHeadersPrefixesAndUnits) {
+    // 10k3 classic at -20, 0, 25, 50, 85 degrees C, rounded as tables round.
+    const double t[] = {-20, 0, 25, 50, 85};
+    const char* ohms[] = {"97070", "32650", "10000", "3602", "1071"};
+    std::string plain;
+    for (int i = 0; i < 5; ++i) plain += format_g(t[i], 6) + "\t" + ohms[i] + "\n";
+    const FitResult want = fit_thermistor_text(plain);
+    ASSERT_TRUE(want.ok) << want.reason;
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"comma", "-20,97070\n0,32650\n25,10000\n50,3602\n85,1071\n"},
+        {"semicolon and a header", "T [C];R [Ohm]\n-20;97070\n0;32650\n25;10000\n50;3602\n85;1071\n"},
+        {"comma, blanks and CR LF", "Temp, Resistance\r\n-20 , 97070\r\n0, 32650\r\n25 ,10000\r\n50,3602\r\n85, 1071\r\n"},
+        {"k glued", "-20 97.07k\n0 32.65k\n25 10k\n50 3.602k\n85 1.071k\n"},
+        {"k as the decimal point", "-20\t97k07\n0\t32k65\n25\t10k\n50\t3k602\n85\t1k071\n"},
+        {"k and the ohm sign after a space", "-20\t97.07 k\xCE\xA9\n0\t32.65 k\xCE\xA9\n25\t10 k\xCE\xA9\n50\t3.602 k\xCE\xA9\n"
+                                             "85\t1.071 k\xE2\x84\xA6\n"},
+        {"kohm and Ohm", "-20 97.07kohm\n0 32.65kOhm\n25 10 kohms\n50 3602 Ohm\n85 1071ohm\n"},
+        {"M and G", "-20 0.09707M\n0 0.00003265G\n25 0.01M\n50 3602\n85 1071 R\n"},
+        {"a remark after the value", "-20 97070 nominal\n0 32650 R0\n25 10000 (reference)\n50 3602\n85,1071,1%\n"},
+    };
+    for (const Case& c : cases) {
+        const FitResult got = fit_thermistor_text(c.text);
+        ASSERT_TRUE(got.ok) << c.name << ": " << got.reason;
+        EXPECT_EQ(got.data_lines, 5) << c.name;
+        EXPECT_NEAR(got.C0, want.C0, std::fabs(want.C0) * 1e-9) << c.name;
+        EXPECT_NEAR(got.C1, want.C1, std::fabs(want.C1) * 1e-9) << c.name;
+        EXPECT_NEAR(got.C2, want.C2, std::fabs(want.C2) * 1e-7) << c.name;
+    }
+}
+
+// Data that is no NTC table in degrees C, and values whose unit is no unit:
+// refused with a sentence, the bad value's line named.
+TEST(FitTable, RefusesImplausibleDataAndUnreadableUnits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"10 ohms read as 10k would be", "25 10k\n50 3.588k\n0 32.65x\n", "Line 3: cannot read \"32.65x\" as ohms"},
+        {"milli is no thermistor's", "T R\n25 10k\n50 3588m\n0 32650\n", "Line 3: cannot read \"3588m\" as ohms"},
+        {"kV", "25;10 kV\n50;3588\n0;32650\n", "Line 1: cannot read \"10 kV\" as ohms"},
+        {"4k7 on a decimal number", "25\t1.5k7\n50\t3588\n0\t32650\n", "Line 1: cannot read \"1.5k7\" as ohms"},
+        {"a decimal comma", "0\t27,28k\n25\t10k\n50\t3.588k\n", "Line 1: cannot read \"27,28k\" as ohms"},
+        {"a PTC", "0 800\n25 1000\n50 1300\n100 2200\n", "Resistance rises with temperature"},
+        {"columns swapped", "32650 0.5\n10000 25\n3588 50\n1071 85\n", "All temperatures above 200"},
+        {"kelvin", "273 32650\n298 10000\n323 3588\n358 1071\n", "above 200: kelvin?"},
+        {"two temperatures", "25 10000\n25 9990\n50 3588\n50 3590\n", "Fewer than 3 different temperatures"},
+    };
+    for (const Case& c : cases) {
+        const FitResult f = fit_thermistor_text(c.text);
+        EXPECT_FALSE(f.ok) << c.name;
+        EXPECT_EQ(f.exit_status, 0) << c.name;
+        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << c.name << ": " << f.reason;
+    }
+}
+
+// The file reader names the same line as the text reader, whatever reads it:
+// threads, pieces, CR LF and CR line ends.
+TEST(FitTable, TheBadLineIsNamedInAFileReadInPieces) {
+    std::string text = "Temperature;Resistance\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        const double t = -40 + 0.05 * i;
+        text += format_g(t, 6) + ";" + format_g(thermistor_res(classic, t) / 1000, 9) + "k" + (i % 3 ? "\r\n" : "\n");
+    }
+    text += "99.5;1.2kk\r25;1.2kk\n";
+    const std::string path = ::testing::TempDir() + "fit_bad_unit.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    const std::string reason = "Line 3002: cannot read \"1.2kk\" as ohms (write 10000, 10k, 4k7 or 1.2M)";
+    EXPECT_EQ(fit_thermistor_text(text).reason, reason);
+    for (int threads : {1, 3}) {
+        for (std::size_t chunk : {std::size_t{100}, std::size_t{1} << 18}) {
+            FitReadOptions options;
+            options.threads = threads;
+            options.chunk_bytes = chunk;
+            const FitResult f = fit_thermistor(path, options);
+            EXPECT_FALSE(f.ok);
+            EXPECT_EQ(f.reason, reason)
+                << threads << " threads, pieces of " << chunk;
+        }
+    }
+    // Without the bad lines the k values fit like the plain ohms.
+    text.resize(text.size() - std::string("99.5;1.2kk\r25;1.2kk\n").size());
+    std::ofstream(path, std::ios::binary) << text;
+    const FitResult f = fit_thermistor(path);
+    ASSERT_TRUE(f.ok) << f.reason;
+    EXPECT_EQ(f.data_lines, 3000);
+    expect_coefficients(f, classic, 1e-6);
+}
+
+TEST(FitTable, OneResistanceAsAnOptionGivesIt) {
+    struct Case {
+        const char* text;
+        double ohms;  // 0: refused
+    };
+    const Case cases[] = {
+        {"10000", 10000}, {"10k", 10000},   {"4k7", 4700},       {"1.2M", 1.2e6},    {" 10 k\xCE\xA9 ", 10000},
+        {"10kohm", 10000}, {"4R7", 4.7},    {"100 ohms", 100},   {"1e4", 10000},     {"10x", 0},
+        {"10 k x", 0},     {"k", 0},        {"10m", 0},          {"", 0},            {"1.5k7", 0},
+        {"4 k7", 0},       {"10R", 10},
+    };
+    for (const Case& c : cases) {
+        double r = -1;
+        const bool ok = read_resistance(c.text, r);
+        EXPECT_EQ(ok, c.ohms != 0) << c.text;
+        if (ok && c.ohms != 0) {
+            EXPECT_NEAR(r, c.ohms, c.ohms * 1e-12) << c.text;
+        }
+    }
 }

@@ -54,11 +54,12 @@ def design_case(library, lib, n, params, rt1=None, rt2=None):
                           if i >= len(a) or i >= len(b) or a[i] != b[i]), None)
             failures.append('%s: line %s: tempnet %r, reference %r' % (
                 case, first + 1, a[first] if first < len(a) else None, b[first] if first < len(b) else None))
-    if warning:
+    # The search's warning only where a design follows: a refusal says it all.
+    if warning and not refusal:
         counts['warning'] += 1
         if not all(part in got.stderr for part in warning.split('\n')):
             failures.append('%s: warning %r missing from %r' % (case, warning, got.stderr))
-    elif 'Cutoff voltage range' in got.stderr.split('tempnet: ')[0]:
+    elif 'Cutoff voltage range' in got.stderr:
         failures.append('%s: unexpected warning %r' % (case, got.stderr))
 
 

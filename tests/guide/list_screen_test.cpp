@@ -54,7 +54,7 @@ TEST_F(ListScreen, TitleWindowAndRowsAsShown) {
     EXPECT_NE(row(shown, 0).find("Thermistor Configuration Guide"), std::string::npos);
     const std::string keys = glyph(179) + "ESC quit" + glyph(179) + "PgUp last screen" + glyph(179) + glyph(24) +
                              glyph(25) + " move" + glyph(179) + "F10 add thermistor" + glyph(179) + "Enter select" +
-                             glyph(179) + " ";
+                             glyph(179) + "F3 R25, B" + glyph(179) + " ";
     EXPECT_EQ(row(shown, 24).substr(0, keys.size()), keys);
     EXPECT_EQ(shown.at(24, 1).attr, 63);
     EXPECT_EQ(shown.at(24, 5).attr, 48);
@@ -86,6 +86,36 @@ TEST_F(ListScreen, KeysEndTheList) {
         EXPECT_EQ(choose(c.keys), c.code) << c.keys;
         EXPECT_EQ(p->keys_left(), 0u) << c.keys;
         EXPECT_EQ(g->library.size(), 18u);
+    }
+}
+
+// F3 tells a 10k part from a 100k one: the highlighted part's R25 and B25/85
+// in a box; any key closes it and the list goes on where it was.
+TEST_F(ListScreen, F3ShowsTheHighlightedPartsR25AndBeta) {
+    struct Case {
+        const char* keys;
+        const char* name;
+        double r25, beta;  // the data sheet's figures
+    } cases[] = {
+        {"Down F3 \"x\" Enter", "Murata NCP15XH103", 10000, 3435},
+        {"Down Down Down Down F3 \"x\" Enter", "Murata NCP03WF104", 100000, 4311},
+    };
+    for (const Case& c : cases) {
+        const int down = static_cast<int>(std::string(c.keys).find("F3") / 5);
+        EXPECT_EQ(choose(c.keys), down + 1) << c.keys;
+        const pc::Screen& box = p->screens_at_keys.at(static_cast<std::size_t>(down + 1));
+        std::string all;
+        for (int r = 0; r < 25; ++r) all += row(box, r) + "\n";
+        EXPECT_NE(all.find(c.name), std::string::npos) << all;
+        const std::size_t r25_at = all.find("R25    = "), beta_at = all.find("B25/85 = ");
+        ASSERT_NE(r25_at, std::string::npos) << all;
+        ASSERT_NE(beta_at, std::string::npos) << all;
+        EXPECT_NEAR(std::stod(all.substr(r25_at + 9, 12)), c.r25, c.r25 * 0.01) << c.name;
+        EXPECT_NEAR(std::stod(all.substr(beta_at + 9, 8)), c.beta, 20) << c.name;
+        // The box gone, the list is as it was before F3.
+        const pc::Screen& after = p->screens_at_keys.at(static_cast<std::size_t>(down + 2));
+        const pc::Screen& before = p->screens_at_keys.at(static_cast<std::size_t>(down));
+        for (int r = 0; r < 25; ++r) EXPECT_EQ(row(after, r), row(before, r)) << c.name << " row " << r;
     }
 }
 
@@ -166,7 +196,8 @@ TEST_F(ListScreen, LibraryErrorsEndTheProgramOnStandardError) {
             const std::string first = c.message;
             EXPECT_EQ(e.message.substr(0, first.size()), first);
             const std::string hint = e.message.substr(first.size());
-            EXPECT_NE(hint.find("share/tempnet/coeffcnt.dat"), std::string::npos) << hint;
+            // Run from the build tree: the source tree's copy, which exists.
+            EXPECT_NE(hint.find("data/coeffcnt.dat"), std::string::npos) << hint;
             EXPECT_NE(hint.find("cp "), std::string::npos) << hint;
             EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << hint;
         }

@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 #include "core/thermistor_fit.h"
 #include "core/thermistor_library.h"
+#include "core/thermistor_model.h"
 
 using namespace seq_test;
 
@@ -95,6 +96,9 @@ TEST_F(NewThermistor, AnyAnswerButYesLeavesTheLibraryAsItWas) {
 TEST_F(NewThermistor, RefusalsAreShownAndNothingIsSaved) {
     write_file("two.tsv", "25\t10000\n50\t3600\n");
     write_file("flat.tsv", "25\t10000\n25\t10000\n25\t10000\n25\t10000\n");
+    write_file("suffix.tsv", "25 10k\n50 3.588k\n0 32.65x\n");
+    write_file("ptc.tsv", "0 800\n25 1000\n50 1300\n100 2200\n");
+    write_file("kelvin.tsv", "273 32650\n298 10000\n323 3588\n");
     struct Case {
         const char* name;
         std::string entries;  // from the form's first field to its end
@@ -104,6 +108,10 @@ TEST_F(NewThermistor, RefusalsAreShownAndNothingIsSaved) {
         {"missing data file", "Enter Enter \"missing.tsv\" Enter ", "Can not open file missing.tsv", "Data file name ? "},
         {"two data lines", "Enter Enter \"two.tsv\" Enter ", "Only 2 data lines found: at least 3 are needed", kListTitle},
         {"singular data", "Enter Enter \"flat.tsv\" Enter ", "The resistances do not vary enough", kListTitle},
+        {"an unreadable suffix", "Enter Enter \"suffix.tsv\" Enter ",
+         "Line 3: cannot read \"32.65x\" as ohms (write 10000, 10k, 4k7 or 1.2M)", kListTitle},
+        {"a PTC", "Enter Enter \"ptc.tsv\" Enter ", "Resistance rises with temperature: a PTC? The model is for NTCs", kListTitle},
+        {"kelvin", "Enter Enter \"kelvin.tsv\" Enter ", "All temperatures above 200: kelvin? Give degrees C, then ohms", kListTitle},
         {"bar in the maker", "\"A|B\" Enter Enter \"103at.tsv\" Enter ", "must not hold the character |",
          "Thermistor manufacturer ? A|B"},
         {"bar in the part", "Enter \"1|2\" Enter \"103at.tsv\" Enter ", "must not hold the character |",
@@ -117,12 +125,33 @@ TEST_F(NewThermistor, RefusalsAreShownAndNothingIsSaved) {
         EXPECT_TRUE(r.ended()) << c.name;
         const pc::Screen& warning = r.after(keys);
         EXPECT_TRUE(shows(warning, " WARNING ... ")) << c.name << "\n" << text(warning);
-        EXPECT_TRUE(shows(warning, c.warning)) << c.name;
+        EXPECT_TRUE(shows(warning, c.warning)) << c.name << "\n" << text(warning);
         EXPECT_TRUE(shows(r.after(keys + "Enter"), c.after)) << c.name << "\n" << text(r.after(keys + "Enter"));
         EXPECT_GE(r.p.bells, 1) << c.name;  // the warning's bell
         EXPECT_EQ(read_file("coeffcnt.dat"), library_) << c.name;
         for (const pc::Screen& s : r.p.screens_at_keys) EXPECT_FALSE(shows(s, kSaveQuestion)) << c.name;
     }
+}
+
+// A spreadsheet's export: a header, semicolons, kilo-ohms with their unit.
+TEST_F(NewThermistor, ATableInKiloOhmsFitsAsInOhms) {
+    std::string ohms = "T;R\n", kilo = "Temperature;Resistance\n";
+    for (const double t : {-20.0, 0.0, 25.0, 50.0, 85.0}) {
+        const double r = tempnet::thermistor_res({1.129148e-3, 2.34125e-4, 8.76741e-8}, t);
+        ohms += tempnet::format_g(t, 6) + "\t" + tempnet::format_g(r, 9) + "\n";
+        kilo += tempnet::format_g(t, 6) + ";" + tempnet::format_g(r / 1000, 9) + " k\xCE\xA9\n";
+    }
+    write_file("ohms.tsv", ohms);
+    write_file("kilo.csv", kilo);
+    const tempnet::FitResult fit = tempnet::fit_thermistor("ohms.tsv");
+    ASSERT_TRUE(fit.ok) << fit.reason;
+    const std::string fitted = kForm + "Enter Enter \"kilo.csv\" Enter ";
+    GuideRun r(fitted + "Enter N Esc Right Enter");
+    ASSERT_FALSE(r.fatal) << r.fatal->message;
+    const pc::Screen& info = r.after(fitted);
+    EXPECT_TRUE(shows(info, "      C[0] = " + tempnet::format_lg(fit.C0))) << text(info);
+    EXPECT_TRUE(shows(info, "      C[2] = " + tempnet::format_lg(fit.C2))) << text(info);
+    EXPECT_EQ(read_file("coeffcnt.dat"), library_);
 }
 
 TEST_F(NewThermistor, PgUpReadsNoFileAndReopeningKeepsTheDataFileName) {

@@ -53,10 +53,11 @@ TEST(ShippedLibrary, OneHintLineWithACommandThatCanBePasted) {
     for (const auto& c : cases) EXPECT_EQ(tempnet::shipped_library_hint(c.path, c.who), c.line);
 }
 
-TEST(ShippedLibrary, TheRunningProgramsHintNamesTheConfiguredLibraryOutsideAnInstall) {
-    // Test programs live in the build tree, which has no share folder.
+TEST(ShippedLibrary, TheRunningProgramsHintNamesTheBuildTreesLibraryBeforeAnInstall) {
+    // Test programs live in the build tree's bin folder, like tempnet: a copy that exists.
     EXPECT_EQ(tempnet::shipped_library_hint(tempnet::HintFor::guide),
-              tempnet::shipped_library_hint(TEMPNET_SHIPPED_LIBRARY, tempnet::HintFor::guide));
+              tempnet::shipped_library_hint(TEMPNET_SOURCE_LIBRARY, tempnet::HintFor::guide));
+    EXPECT_TRUE(fs::is_regular_file(TEMPNET_SOURCE_LIBRARY));
 }
 
 TEST(Version, OneLineForBothPrograms) {

@@ -11,6 +11,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_file_options.h"
 #include "cli/design_options.h"
 #include "cli/tolerance_options.h"
 #include "core/comparison.h"
@@ -24,6 +25,7 @@ using Json = nlohmann::ordered_json;
 struct CompareSetup {
     DesignOptionSet options;
     ToleranceOptionSet tolerances;
+    DesignFileOptionSet files;
     std::string format_text = "text";
     std::string chosen;  // --thermistor or --part, refused with a reason
 };
@@ -212,6 +214,7 @@ Command compare_command() {
                 auto s = std::make_shared<CompareSetup>();
                 add_design_options(sub, s->options, false);
                 add_tolerance_options(sub, s->tolerances);
+                add_design_file_options(sub, s->files, false);
                 sub.add_option("--format", s->format_text, "text (a table), json or csv")
                     ->check(CLI::IsMember({"text", "json", "csv"}))
                     ->type_name("FORMAT")
@@ -226,7 +229,9 @@ Command compare_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
-                    return run_compare(design, read_tolerance_options(s->tolerances), s->format_text, c.out, c.err);
+                    if (const int status = load_design_option(s->files, design, c.err, FileUse::entries)) return status;
+                    return run_compare(design, read_tolerance_options(s->tolerances, file_tolerances(design)),
+                                       s->format_text, c.out, c.err);
                 };
             }};
 }

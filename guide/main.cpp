@@ -1,5 +1,8 @@
 // tempnet: the thermistor configuration guide on the terminal.
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "pc/terminal_platform.h"
 #include "shell/shell.h"
@@ -7,6 +10,16 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
-    if (argc <= 1) return pc::run_on_terminal(guide::run_guide);
+    if (argc <= 1) return pc::run_on_terminal([](pc::Platform& p) { return guide::run_guide(p); });
+    // tempnet --design FILE: the guide with that design; a refused file never takes the screen.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto path = guide::design_argument(args)) {
+        const guide::DesignStart d = guide::read_design_start(*path);
+        if (!d.message.empty()) {
+            std::fprintf(stderr, "%s\n", d.message.c_str());
+            return tempnet_cli::exit_usage;
+        }
+        return pc::run_on_terminal([&d](pc::Platform& p) { return guide::run_guide(p, d.start); });
+    }
     return tempnet_cli::run_cli(argc, argv);
 }

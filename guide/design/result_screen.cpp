@@ -1,6 +1,7 @@
 #include "design/result_screen.h"
 
 #include "design/fitted_number.h"
+#include "design/save_as_screen.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -87,7 +88,7 @@ void write_result_text(kit::TextBuffer* b, const tempnet::DesignRecord& d) {
 
 bool ends_results(std::uint16_t key) {
     return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
-           key == pc::key::Enter;
+           key == pc::key::F7 || key == pc::key::Enter;
 }
 
 }  // namespace
@@ -107,6 +108,7 @@ std::uint16_t show_results(Guide& g) {
 
     draw_key_bar(g, bars::results);
     kit::paint(*w);
+    draw_result_key_hints(g);
     std::uint16_t key = read_key(g);
     while (!ends_results(key)) key = read_key(g);
     kit::close_window(*w);

@@ -9,7 +9,7 @@
 namespace guide {
 
 // Shows the results of the last evaluation and waits for Esc (0x011B),
-// F2 (0x3C00), F3, F4 or Enter (0x1C0D); other keys are ignored. The window is
+// F2 (0x3C00), F3, F4, F7 (save as) or Enter (0x1C0D); other keys are ignored. The window is
 // closed before it returns.
 std::uint16_t show_results(Guide& g);
 

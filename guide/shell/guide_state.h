@@ -6,9 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/design_file.h"
+#include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "kit/kit.h"
 #include "core/thermistor_library.h"
@@ -50,6 +53,13 @@ struct Guide {
 
     // New-thermistor form: the data file name typed last, kept for the run.
     std::string data_file_name;
+
+    // Design files: the chooser's File Name for them (kept between saves),
+    // the file opened at start-up (what it holds that no screen edits is
+    // saved again), and its typed RT values for the RT form's first run.
+    std::string design_name;
+    std::optional<tempnet::DesignFile> opened_design;
+    tempnet::RtValues rt_preset;
 };
 
 int screen_rows(const Guide& g);

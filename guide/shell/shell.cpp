@@ -41,11 +41,17 @@ int quit_guide(Guide& g, BarRun title) {
     return 0;
 }
 
-int run_guide(pc::Platform& p) {
+int run_guide(pc::Platform& p) { return run_guide(p, {}); }
+
+int run_guide(pc::Platform& p, const GuideStart& start) {
     // The kit initialises the display and reads its size.
     Guide g(p);
     open_background(g);
     State s = State::welcome;
+    if (start.design) {
+        open_design(g, *start.design);
+        s = State::parameters;
+    }
     while (s != State::quit) s = next_state(g, s);
     return quit_guide(g, bars::corvex_title);
 }

@@ -3,6 +3,7 @@
 
 #include "pc/platform.h"
 #include "shell/bars.h"
+#include "shell/design_start.h"
 #include "shell/guide_state.h"
 
 namespace guide {
@@ -10,6 +11,8 @@ namespace guide {
 // Runs the guide on a platform; returns the exit code of its orderly end (0).
 // Fatal conditions throw pc::ProgramExit.
 int run_guide(pc::Platform& p);
+// The same started with a design file: on the parameters form, filled in.
+int run_guide(pc::Platform& p, const GuideStart& start);
 
 // The orderly end: the title bar from `title`, a blank key-help bar, the farewell, then background and display closed. Returns
 // the exit code, 0.

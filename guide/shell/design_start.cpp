@@ -11,9 +11,9 @@ namespace guide {
 
 namespace {
 
-// At most 74 columns: the box stays inside the screen.
+// At most 71 columns: the box with its frame and shadow stays inside the screen.
 constexpr const char* kOtherCoefficients1 = "  The library's ";
-constexpr const char* kOtherCoefficients2 = " has other coefficients; the file's are used  ";
+constexpr const char* kOtherCoefficients2 = " has other coefficients: using the file's  ";
 constexpr std::size_t kPartColumns = 12;
 
 }  // namespace

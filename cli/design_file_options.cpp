@@ -8,15 +8,6 @@
 namespace tempnet_cli {
 namespace {
 
-// The parts choices this build makes: RT1/RT2 nearest in E96, or typed.
-// Empty, or why the file's choice cannot be made.
-std::string unsupported_parts(const tempnet::DesignFile& f) {
-    if (f.pick != tempnet::PartsPick::nearest) return "\"parts.pick\" \"best\" is not supported by this tempnet";
-    if (f.series != tempnet::ResistorSeries::e96)
-        return "\"parts.series\" " + std::string(tempnet::series_name(f.series)) + " is not supported by this tempnet (E96 only)";
-    return "";
-}
-
 CLI::Validator file_name_check(const char* option) {
     return CLI::Validator(
         [option](std::string& text) { return text.empty() ? std::string(option) + " needs a file name" : std::string(); },
@@ -45,7 +36,7 @@ int load_design_option(const DesignFileOptionSet& s, DesignOptions& o, std::ostr
         err << "tempnet: " << r.message << '\n';
         return exit_usage;
     }
-    if (const std::string why = unsupported_parts(r.file); !why.empty()) {
+    if (const std::string why = tempnet::parts_choice_problem(r.file); !why.empty()) {
         err << "tempnet: " << s.load_path << ": " << why << '\n';
         return exit_usage;
     }

@@ -351,6 +351,13 @@ std::vector<int> rows_differing(const std::vector<ThermistorEntry>& library, con
     return rows;
 }
 
+std::string parts_choice_problem(const DesignFile& f) {
+    if (f.pick != PartsPick::nearest) return "\"parts.pick\" \"best\" is not supported by this tempnet";
+    if (f.series != ResistorSeries::e96)
+        return "\"parts.series\" " + std::string(series_name(f.series)) + " is not supported by this tempnet (E96 only)";
+    return "";
+}
+
 DesignRecord design_record_of(const DesignFile& f) {
     DesignRecord d;
     d.C = f.thermistor.C;

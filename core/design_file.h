@@ -69,6 +69,11 @@ std::string write_design_file(const std::string& path, const DesignFile& f);
 // for a note that the file's thermistor is not the library's.
 std::vector<int> rows_differing(const std::vector<ThermistorEntry>& library, const ThermistorEntry& t);
 
+// Why this build cannot make the file's parts choice, or empty. It picks
+// RT1/RT2 nearest in E96 (or takes typed values); the one place where other
+// picks and series join.
+std::string parts_choice_problem(const DesignFile& f);
+
 // The eight entries into a record, with the file's thermistor.
 DesignRecord design_record_of(const DesignFile& f);
 

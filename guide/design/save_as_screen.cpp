@@ -93,7 +93,7 @@ bool save_as(Guide& g) {
 }
 
 tempnet::DesignFile guide_design_file(const Guide& g) {
-    tempnet::DesignFile f = g.opened_design.value_or(tempnet::DesignFile{});
+    tempnet::DesignFile f = g.design_kept.value_or(tempnet::DesignFile{});
     f.thermistor = {g.record.C, g.record.maker_name, g.record.part_name};
     f.entries = g.saved_parameters;
     f.pick = tempnet::PartsPick::nearest;

@@ -36,7 +36,7 @@ DesignStart read_design_start(const std::string& path) {
 void open_design(Guide& g, const tempnet::DesignFile& f) {
     choose_thermistor_entry(g, f.thermistor);
     tempnet::restore_parameters(g.record, f.entries);
-    g.opened_design = f;
+    g.design_kept = f;
     g.rt_preset = {f.rt1, f.rt2};
     // The design opens without the library; one that reads is compared with it.
     const tempnet::LibraryRead lib = tempnet::read_library(g.library_path);

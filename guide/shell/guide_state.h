@@ -54,11 +54,13 @@ struct Guide {
     // New-thermistor form: the data file name typed last, kept for the run.
     std::string data_file_name;
 
-    // Design files: the chooser's File Name for them (kept between saves),
-    // the file opened at start-up (what it holds that no screen edits is
-    // saved again), and its typed RT values for the RT form's first run.
+    // Design files: the chooser's File Name for them (kept between saves);
+    // what a design file holds beyond the record (from the file opened at
+    // start-up, and the tolerance screen's last computed settings), saved
+    // again with the design; the opened file's typed RT values for the RT
+    // form's first run.
     std::string design_name;
-    std::optional<tempnet::DesignFile> opened_design;
+    std::optional<tempnet::DesignFile> design_kept;
     tempnet::RtValues rt_preset;
 };
 

@@ -162,6 +162,36 @@ TEST_F(DesignFiles, ALibraryWithOtherCoefficientsForThePartIsNamed) {
     }
 }
 
+TEST_F(DesignFiles, TheToleranceSettingsGoWithTheDesign) {
+    // Computed on F3 (resistors 2 %, 5000 boards), then saved with F7.
+    const std::string f3 = "F3 \"2\" Down Down Down Down Down Down \"5000\" F10 Esc ";
+    GuideRun r(kToResults + f3 + save_design_as("d.json") + kQuitUnsaved);
+    ASSERT_FALSE(r.fatal) << r.fatal->message;
+    EXPECT_TRUE(r.ended()) << text(r.p.screen());
+    const tempnet::DesignFileRead saved = tempnet::read_design_file("d.json");
+    ASSERT_TRUE(saved.ok) << saved.message;
+    ASSERT_TRUE(saved.file.tolerances && saved.file.monte_carlo);
+    EXPECT_EQ(saved.file.tolerances->resistor, 2);
+    EXPECT_EQ(saved.file.tolerances->r25, 1);
+    EXPECT_EQ(saved.file.monte_carlo->samples, 5000);
+
+    // A design file's settings stand in the form; its seed and distribution
+    // are used and kept.
+    tempnet::DesignFile f = worked_example_file();
+    f.tolerances = tempnet::Tolerances{0.5, 3, 1, 0.25, 0};
+    f.monte_carlo = tempnet::MonteCarloSettings{4000, 42, tempnet::Distribution::normal, 1.5, 0};
+    StartedRun started(f, "F10 Enter F10 F3 F10 Esc " + save_design_as("e.json") + kQuitUnsaved);
+    EXPECT_TRUE(started.ended());
+    const pc::Screen& form = started.after("F10 Enter F10 F3");
+    EXPECT_TRUE(shows(form, "Resistors ? 0.5")) << text(form);
+    EXPECT_TRUE(shows(form, "Thermistor R25 ? 3")) << text(form);
+    EXPECT_TRUE(shows(form, "Monte Carlo boards ? 4000")) << text(form);
+    EXPECT_TRUE(shows(started.after("F10 Enter F10 F3 F10"), "4000 boards"));
+    const tempnet::DesignFileRead again = tempnet::read_design_file("e.json");
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_EQ(tempnet::design_file_text(again.file), tempnet::design_file_text(f));
+}
+
 TEST(DesignArgument, OnlyDesignAndItsFileStartTheGuide) {
     using V = std::vector<std::string>;
     EXPECT_EQ(guide::design_argument(V{"--design", "a.json"}), "a.json");

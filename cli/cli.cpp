@@ -180,7 +180,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     usage_all += ")";
 
     CLI::App app{"Thermistor network design for VK7140 chargers, without screens.\n"
-                 "Without arguments tempnet starts the guide; with only --library FILE, the guide on FILE.\n"
+                 "Without arguments tempnet starts the guide; with only --library FILE, the guide on FILE;\n"
+                 "with only --design FILE, the guide opens that design file.\n"
                  "Exit status: 0 done, 1 the library or an output file failed, 2 bad arguments or input,\n"
                  "3 the design gives no workable network (the output is written all the same).",
                  "tempnet"};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/design_file.h"
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
 #include "core/thermistor_library.h"
@@ -33,6 +34,9 @@ struct DesignOptions {
     std::optional<double> rt1, rt2;   // used as given instead of the E96 rounding
     tempnet::PartChoice parts = tempnet::default_part_choice;  // the parts on the board
     std::optional<double> dissipation;  // the thermistor's dissipation constant, mW per degree C
+    std::optional<tempnet::DesignFile> design_file;  // --design, as read
+    std::string design_path;
+    bool file_thermistor = false;     // the thermistor is the design file's; the library may be missing
     OutputFormat format = OutputFormat::report;
     std::string output_file;          // empty: standard output
 };

@@ -11,6 +11,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_file_options.h"
 #include "cli/design_options.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
@@ -26,6 +27,7 @@ struct CompareSetup {
     DesignOptionSet options;
     ToleranceOptionSet tolerances;
     PickOptionSet pick;
+    DesignFileOptionSet files;
     std::string format_text = "text";
     std::string chosen;  // --thermistor or --part, refused with a reason
 };
@@ -230,6 +232,7 @@ Command compare_command() {
                 add_design_options(sub, s->options, false);
                 add_tolerance_options(sub, s->tolerances);
                 add_pick_options(sub, s->pick, true);
+                add_design_file_options(sub, s->files, false);
                 sub.add_option("--format", s->format_text, "text (a table), json or csv")
                     ->check(CLI::IsMember({"text", "json", "csv"}))
                     ->type_name("FORMAT")
@@ -244,10 +247,12 @@ Command compare_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
-                    const tempnet::Tolerances t = read_tolerance_options(s->tolerances);
-                    design.parts = read_pick_options(s->pick);
+                    if (const int status = load_design_option(s->files, design, c.err, FileUse::entries)) return status;
+                    design.parts = read_pick_options(s->pick, design.design_file);
+                    const tempnet::Tolerances t = read_tolerance_options(s->tolerances, file_tolerances(design));
                     // Tolerances given: RT1/RT2 are chosen by the worst case over them.
-                    if (!given_tolerance_option(s->tolerances).empty()) design.parts.worst_case = t;
+                    if (!given_tolerance_option(s->tolerances).empty() || (design.design_file && design.design_file->tolerances))
+                        design.parts.worst_case = t;
                     return run_compare(design, t, s->format_text, c.out, c.err);
                 };
             }};

@@ -9,6 +9,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_file_options.h"
 #include "cli/design_options.h"
 #include "cli/design_output.h"
 #include "cli/pick_options.h"
@@ -34,6 +35,7 @@ struct DesignSetup {
     bool schematic = false;
     ToleranceOptionSet tolerances;
     PickOptionSet pick;
+    DesignFileOptionSet files;
 };
 
 // The output besides DesignOptions::format: the plot, and the range of the
@@ -59,14 +61,21 @@ std::string plot_range(const OutputChoice& c, tempnet::PlotRange fallback, tempn
     return "";
 }
 
-int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err);
+int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err,
+                 const DesignFileOptionSet* files = nullptr);
 
 }  // namespace
 
 DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet::ThermistorEntry>& library) {
     DesignOutcome outcome;
     DesignRun& run = outcome.run;
-    if (o.part) {
+    tempnet::ThermistorEntry chosen;
+    if (o.file_thermistor) {
+        chosen = o.design_file->thermistor;
+        for (int row : tempnet::rows_differing(library, chosen))
+            run.warnings.push_back("tempnet: " + o.library + " holds the part \"" + chosen.part_name + "\" (number " +
+                                   std::to_string(row) + ") with other coefficients; using those of " + o.design_path);
+    } else if (o.part) {
         const auto first = std::find_if(library.begin(), library.end(),
                                         [&](const tempnet::ThermistorEntry& e) { return e.part_name == *o.part; });
         if (first == library.end()) {
@@ -91,10 +100,10 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
         }
         run.row = o.thermistor;
     }
+    if (run.row) chosen = library[static_cast<std::size_t>(run.row - 1)];
 
     // Choosing the thermistor loads the defaults; the options then stand for the form's entries.
     tempnet::DesignRecord d;
-    const tempnet::ThermistorEntry& chosen = library[static_cast<std::size_t>(run.row - 1)];
     d.C = chosen.C;
     d.maker_name = chosen.maker_name;
     d.part_name = chosen.part_name;
@@ -115,11 +124,12 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
 
 DesignOutcome read_and_design(const DesignOptions& o, std::ostream& err) {
     const tempnet::LibraryRead lib = tempnet::read_library(o.library);
-    if (!lib.ok) {
+    // A design file's thermistor needs no library; one that reads is compared with it.
+    if (!lib.ok && !o.file_thermistor) {
         err << error_text(lib.message);
         return {exit_file, "", {}};
     }
-    const DesignOutcome outcome = design_sequence(o, lib.entries);
+    const DesignOutcome outcome = design_sequence(o, lib.ok ? lib.entries : std::vector<tempnet::ThermistorEntry>{});
     for (const std::string& w : outcome.run.warnings) err << error_text(w);
     if (outcome.status != 0) err << outcome.message << '\n';
     return outcome;
@@ -129,7 +139,8 @@ int run_design(const DesignOptions& o, std::ostream& out, std::ostream& err) { r
 
 namespace {
 
-int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err) {
+int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostream& out, std::ostream& err,
+                 const DesignFileOptionSet* files) {
     const DesignOutcome outcome = read_and_design(o, err);
     if (outcome.status != 0) return outcome.status;
     std::string text;
@@ -191,6 +202,11 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
             return exit_file;
         }
     }
+    if (files) {
+        tempnet::DesignFile kept = design_file_of(o, run);
+        if (choice.band) kept.tolerances = choice.band;
+        if (const int status = save_design_option(*files, kept, err)) return status;
+    }
     // The output is written as usual; the findings follow on standard error.
     for (const tempnet::Finding& f : outcome.run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
     return tempnet::any_unusable(outcome.run.diagnosis) ? exit_unworkable : exit_ok;
@@ -231,12 +247,14 @@ Command design_command() {
                              "pin voltages instead of the plot");
                 add_tolerance_options(sub, s->tolerances);
                 add_pick_options(sub, s->pick, true);
+                add_design_file_options(sub, s->files, true);
                 return [s](const Context& c) {
                     DesignOptions design = s->design;
                     design.library = c.library;
-                    design.parts = read_pick_options(s->pick);
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
+                    if (const int status = load_design_option(s->files, design, c.err)) return status;
+                    design.parts = read_pick_options(s->pick, design.design_file);
                     if (s->options.sub->count("--report") && design.output_file.empty())
                         return c.usage_error("--report needs a file name");
                     design.format = s->format_text == "json"  ? OutputFormat::json
@@ -255,8 +273,8 @@ Command design_command() {
                     choice.schematic = s->schematic;
                     const std::string tolerance = given_tolerance_option(s->tolerances);
                     if (!tolerance.empty() && !s->band) return c.usage_error(tolerance + " goes with --band");
-                    if (s->band) choice.band = read_tolerance_options(s->tolerances);
-                    return write_design(design, choice, c.out, c.err);
+                    if (s->band) choice.band = read_tolerance_options(s->tolerances, file_tolerances(design));
+                    return write_design(design, choice, c.out, c.err, &s->files);
                 };
             }};
 }

@@ -58,7 +58,9 @@ void add_design_options(CLI::App& sub, DesignOptionSet& s, bool with_thermistor)
 
 std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
     if (s.row_opt) {
-        if (s.row_opt->count() == 0 && s.part_opt->count() == 0)
+        // A design file (--design) holds its own thermistor.
+        const CLI::Option* design_file = s.sub->get_option_no_throw("--design");
+        if (s.row_opt->count() == 0 && s.part_opt->count() == 0 && !(design_file && design_file->count()))
             return "choose a thermistor with --thermistor N or --part TEXT";
         if (s.row_opt->count()) o.thermistor = *parse_row(s.row_text);
         if (s.part_opt->count()) o.part = s.part_text;

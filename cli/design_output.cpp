@@ -52,7 +52,7 @@ std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfH
     const tempnet::DesignRecord& d = r.record;
     NumberSink num;
     Json doc;
-    doc["thermistor"] = run.row;
+    doc["thermistor"] = run.row ? Json(run.row) : Json(nullptr);  // null: a design file's thermistor
 
     Json& rec = doc["record"];
     rec["C"] = Json::array();

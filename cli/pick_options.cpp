@@ -3,7 +3,7 @@
 namespace tempnet_cli {
 
 void add_pick_options(CLI::App& sub, PickOptionSet& s, bool with_series) {
-    sub.add_option("--pick", s.pick_text,
+    s.pick_opt = sub.add_option("--pick", s.pick_text,
                    "how the parts on the board are chosen: best (R1-R3, RB1/RB2 and RT1/RT2 chosen together\n"
                    "so the network holds the entries) or nearest (each resistor at its nearest value, as the\n"
                    "guide's resistor screen shows them); the report file keeps the nearest values")
@@ -11,7 +11,7 @@ void add_pick_options(CLI::App& sub, PickOptionSet& s, bool with_series) {
         ->type_name("PICK")
         ->capture_default_str();
     if (with_series)
-        sub.add_option("--series", s.series_text, "series of the parts on the board: E24, E48, E96 or E192")
+        s.series_opt = sub.add_option("--series", s.series_text, "series of the parts on the board: E24, E48, E96 or E192")
             ->check(CLI::IsMember({"E24", "E48", "E96", "E192"}))
             ->type_name("SERIES")
             ->capture_default_str();
@@ -21,6 +21,14 @@ tempnet::PartChoice read_pick_options(const PickOptionSet& s, const std::string&
     tempnet::PartChoice c = tempnet::default_part_choice;
     c.pick = *tempnet::pick_from_name(s.pick_text);
     c.series = *tempnet::series_from_name(series_text);
+    return c;
+}
+
+tempnet::PartChoice read_pick_options(const PickOptionSet& s, const std::optional<tempnet::DesignFile>& file) {
+    tempnet::PartChoice c = read_pick_options(s);
+    if (!file) return c;
+    if (!s.pick_opt || s.pick_opt->count() == 0) c.pick = file->pick;
+    if (!s.series_opt || s.series_opt->count() == 0) c.series = file->series;
     return c;
 }
 

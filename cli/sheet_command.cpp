@@ -11,7 +11,9 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_file_options.h"
 #include "cli/design_options.h"
+#include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "core/design_sheet.h"
 #include "tempnet_version.h"
@@ -22,6 +24,8 @@ namespace {
 struct SheetSetup {
     DesignOptionSet options;
     ToleranceOptionSet tolerances;
+    PickOptionSet pick;
+    DesignFileOptionSet files;
     std::string output;
     bool full_scale = false;
     std::string samples_text = "100000";
@@ -79,6 +83,8 @@ Command sheet_command() {
                 auto s = std::make_shared<SheetSetup>();
                 add_design_options(sub, s->options, true);
                 add_tolerance_options(sub, s->tolerances);
+                add_pick_options(sub, s->pick, true);
+                add_design_file_options(sub, s->files, false);
                 sub.add_option("--output", s->output, "the HTML file to write")->type_name("FILE");
                 sub.add_flag("--full-scale", s->full_scale, "the plot's voltage axis from 0 V, not fitted to the data");
                 sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
@@ -89,11 +95,14 @@ Command sheet_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
+                    if (const int status = load_design_option(s->files, design, c.err)) return status;
+                    design.parts = read_pick_options(s->pick, design.design_file);
                     if (s->output.empty()) return c.usage_error("--output FILE.html is required");
                     const auto samples = parse_number(s->samples_text);
-                    if (!samples || *samples < 1 || *samples > 1e9 || std::floor(*samples) != *samples)
-                        return c.usage_error("--samples: \"" + s->samples_text + "\" is not a whole number from 1");
-                    return write_sheet(design, *s, read_tolerance_options(s->tolerances), static_cast<long>(*samples),
+                    if (!samples || *samples < 1 || *samples > 1e7 || std::floor(*samples) != *samples)
+                        return c.usage_error("--samples: \"" + s->samples_text + "\" is not a whole number from 1 to 10000000");
+                    return write_sheet(design, *s, read_tolerance_options(s->tolerances, file_tolerances(design)),
+                                       static_cast<long>(*samples),
                                        c.err);
                 };
             }};

@@ -7,6 +7,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/design_file_options.h"
 #include "cli/design_options.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
@@ -22,6 +23,7 @@ struct ToleranceSetup {
     tempnet::ToleranceSettings settings;
     ToleranceOptionSet tolerances;
     PickOptionSet pick;
+    DesignFileOptionSet files;
     std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
@@ -53,9 +55,16 @@ CLI::Validator window_check() {
         "");
 }
 
+bool sub_given(const DesignOptionSet& s, const char* option) { return s.sub->count(option) > 0; }
+
 int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, std::ostream& out, std::ostream& err) {
     const DesignOutcome outcome = read_and_design(o, err);
     if (outcome.status != 0) return outcome.status;
+    // The design with the settings of its analysis.
+    tempnet::DesignFile kept = design_file_of(o, outcome.run);
+    kept.tolerances = s.settings.tolerances;
+    kept.monte_carlo = s.settings.monte_carlo;
+    if (const int status = save_design_option(s.files, kept, err)) return status;
     const std::vector<tempnet::Finding>& findings = outcome.run.diagnosis;
     // Parts off a network that cannot work say nothing: only the findings.
     if (tempnet::any_unusable(findings)) {
@@ -96,6 +105,7 @@ Command tolerance_command() {
                 auto s = std::make_shared<ToleranceSetup>();
                 add_design_options(sub, s->options, true);
                 add_tolerance_options(sub, s->tolerances);
+                add_design_file_options(sub, s->files, true);
                 sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
                     ->type_name("N")
                     ->check(count_check(1))
@@ -132,9 +142,10 @@ Command tolerance_command() {
                     design.library = c.library;
                     const std::string wrong = read_design_options(s->options, design);
                     if (!wrong.empty()) return c.usage_error(wrong);
+                    if (const int status = load_design_option(s->files, design, c.err)) return status;
                     ToleranceSetup setup = *s;
                     tempnet::ToleranceSettings& t = setup.settings;
-                    t.tolerances = read_tolerance_options(s->tolerances);
+                    t.tolerances = read_tolerance_options(s->tolerances, file_tolerances(design));
                     t.monte_carlo.samples = static_cast<long>(*parse_count(s->samples_text, 1));
                     t.monte_carlo.seed = *parse_count(s->seed_text, 0);
                     t.monte_carlo.window = *parse_number(s->window_text);
@@ -145,6 +156,14 @@ Command tolerance_command() {
                     // The parts on the board, RT1/RT2 by the worst case over these tolerances.
                     design.parts = read_pick_options(s->pick, s->series_text);
                     design.parts.worst_case = t.tolerances;
+                    // The design file's Monte Carlo where the command line gives none.
+                    if (design.design_file && design.design_file->monte_carlo) {
+                        const tempnet::MonteCarloSettings& m = *design.design_file->monte_carlo;
+                        if (!sub_given(s->options, "--samples")) t.monte_carlo.samples = m.samples;
+                        if (!sub_given(s->options, "--seed")) t.monte_carlo.seed = m.seed;
+                        if (!sub_given(s->options, "--window")) t.monte_carlo.window = m.window;
+                        if (!sub_given(s->options, "--dist")) t.monte_carlo.distribution = m.distribution;
+                    }
                     return run_tolerance(design, setup, s->format_text == "json", c.out, c.err);
                 };
             }};

@@ -40,8 +40,8 @@ void add_tolerance_options(CLI::App& sub, ToleranceOptionSet& s) {
         sub.add_option(p.name, s.texts[p.name], p.help)->type_name("PERCENT")->check(tolerance_check());
 }
 
-tempnet::Tolerances read_tolerance_options(const ToleranceOptionSet& s) {
-    tempnet::Tolerances t;
+tempnet::Tolerances read_tolerance_options(const ToleranceOptionSet& s, tempnet::Tolerances base) {
+    tempnet::Tolerances t = base;
     for (const PercentOption& p : percent_options)
         if (s.sub->count(p.name)) t.*(p.field) = *parse_number(s.texts.at(p.name));
     return t;

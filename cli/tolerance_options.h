@@ -20,8 +20,8 @@ struct ToleranceOptionSet {
 // Adds the five options, each a percent from 0 to below 50.
 void add_tolerance_options(CLI::App& sub, ToleranceOptionSet& s);
 
-// The defaults with the given options in their place (checked when parsed).
-tempnet::Tolerances read_tolerance_options(const ToleranceOptionSet& s);
+// The defaults (or `base`) with the given options in their place (checked when parsed).
+tempnet::Tolerances read_tolerance_options(const ToleranceOptionSet& s, tempnet::Tolerances base = {});
 
 // The first of the options given, or empty when none is.
 std::string given_tolerance_option(const ToleranceOptionSet& s);

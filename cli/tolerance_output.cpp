@@ -55,7 +55,8 @@ std::string tolerance_text(const ToleranceRun& t) {
     const tempnet::ToleranceAnalysis& a = t.analysis;
     const tempnet::MonteCarloSettings& mc = t.settings.monte_carlo;
     std::string s;
-    s += "Tolerance analysis: thermistor " + std::to_string(t.row) + " (" + t.maker + " " + t.part + "), B25/85 " +
+    // Row 0: the thermistor of a design file.
+    s += "Tolerance analysis: " + (t.row ? "thermistor " + std::to_string(t.row) : std::string("the design file's thermistor")) + " (" + t.maker + " " + t.part + "), B25/85 " +
          format_fixed(b.beta, 0) + " K\n";
     s += "Network as built (" + tempnet::parts_description(t.parts) + "): R1 " + format_lg(b.values.r1) + ", R2 " + format_lg(b.values.r2) + ", R3 " +
          format_lg(b.values.r3) + ", RT1 " + format_lg(b.values.rt1) + ", RT2 " + format_lg(b.values.rt2) + ", RB1 " +
@@ -116,7 +117,7 @@ std::string tolerance_json(const ToleranceRun& t) {
     const tempnet::ToleranceAnalysis& a = t.analysis;
     const tempnet::MonteCarloSettings& mc = t.settings.monte_carlo;
     Json doc;
-    doc["thermistor"] = t.row;
+    doc["thermistor"] = t.row ? Json(t.row) : Json(nullptr);
     doc["beta_25_85"] = number(b.beta);
     Json& network = doc["network"];
     const std::pair<const char*, double> parts[] = {{"R1", b.values.r1},   {"R2", b.values.r2},   {"R3", b.values.r3},

@@ -9,6 +9,10 @@ target_link_libraries(tempnet_core PUBLIC Threads::Threads)
 # The number scanner's decimal conversion (header only, Debian libfast-float-dev).
 find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
 target_include_directories(tempnet_core PRIVATE ${FAST_FLOAT_INCLUDE_DIR})
+# Design files are JSON (header only, Debian nlohmann-json3-dev, which the
+# command line needs too); no core header names it.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(tempnet_core PRIVATE nlohmann_json::nlohmann_json)
 # No fused multiply-add: the order of operations decides the last digits.
 target_compile_options(tempnet_core PRIVATE -ffp-contract=off)
 

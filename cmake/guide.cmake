@@ -7,7 +7,7 @@ file(GLOB guide_screen_sources CONFIGURE_DEPENDS
 add_library(guide_screens STATIC ${guide_screen_sources})
 tempnet_target_options(guide_screens)
 target_include_directories(guide_screens PUBLIC ${CMAKE_SOURCE_DIR}/guide ${CMAKE_SOURCE_DIR})
-target_link_libraries(guide_screens PUBLIC kit tempnet_core pc)
+target_link_libraries(guide_screens PUBLIC kit tempnet_core pc PRIVATE tempnet_version)
 
 add_executable(tempnet ${CMAKE_SOURCE_DIR}/guide/main.cpp)
 tempnet_target_options(tempnet)
@@ -73,3 +73,10 @@ set_tests_properties(guide.e2e_shell guide.e2e_overwrite guide.e2e_journeys guid
 # Start-up benchmark driver (bench/startup/run.sh; not a test).
 add_executable(bench_startup ${CMAKE_SOURCE_DIR}/bench/startup/startup_bench.cpp)
 tempnet_target_options(bench_startup)
+
+# Design files both ways round in tmux: saved by the guide and opened by the
+# command line, saved by the command line and opened by the guide.
+add_test(NAME guide.e2e_design_file
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_design_file.sh $<TARGET_FILE:tempnet>
+            ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
+set_tests_properties(guide.e2e_design_file PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)

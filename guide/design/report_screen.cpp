@@ -55,15 +55,14 @@ std::string shown_name(const std::string& full) {
     return name.substr(0, cut) + "\u2026";
 }
 
-// A name that the file system resolves to something other than a folder.
+}  // namespace
+
 bool exists_as_file(const std::string& name) {
     if (name.empty()) return false;
     std::error_code ec;
     const fs::file_status st = fs::status(name, ec);
     return !ec && fs::exists(st) && !fs::is_directory(st);
 }
-
-}  // namespace
 
 std::vector<std::string> list_directory() {
     std::vector<std::string> names;

@@ -29,6 +29,10 @@ std::string choose_file(Guide& g, std::string& name);
 // name. `names` is the list shown (1-based rows follow field 0).
 int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::string>& names);
 
+// A name that the file system resolves to something other than a folder:
+// writing to it replaces a file, so the overwrite question comes first.
+bool exists_as_file(const std::string& name);
+
 // The regular files of the working folder, sorted by name, at most
 // kMaxListedFiles. Reads the folder itself: no command, no temporary file.
 std::vector<std::string> list_directory();

@@ -187,6 +187,10 @@ FormEnd run_rt_form(Guide& g, kit::Window& form) {
     // form runs again.
     g.record.rt2 = tempnet::closest_e96(g.record.rt2);
     g.record.rt1 = tempnet::closest_e96(g.record.rt1);
+    // An opened design file's typed values, once, as if typed.
+    if (g.rt_preset.rt2) g.record.rt2 = *g.rt_preset.rt2;
+    if (g.rt_preset.rt1) g.record.rt1 = *g.rt_preset.rt1;
+    g.rt_preset = {};
     kit::set_colours(form, palette::field, palette::window, palette::current);
     kit::set_border_attr(form, palette::border);
     for (;;) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "design/fitted_number.h"
+#include "design/save_as_screen.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -101,7 +102,7 @@ void write_findings_notice(kit::TextBuffer* b, std::size_t count) {
 
 bool ends_results(std::uint16_t key, bool findings) {
     return key == pc::key::Esc || key == pc::key::F2 || key == pc::key::F3 || key == pc::key::F4 ||
-           key == pc::key::F8 || key == pc::key::Enter || (findings && key == pc::key::F6);
+           key == pc::key::F7 || key == pc::key::F8 || key == pc::key::Enter || (findings && key == pc::key::F6);
 }
 
 }  // namespace
@@ -123,6 +124,7 @@ std::uint16_t show_results(Guide& g) {
 
     draw_key_bar(g, findings ? bars::results_with_findings : bars::results);
     kit::paint(*w);
+    draw_result_key_hints(g);
     std::uint16_t key = read_key(g);
     while (!ends_results(key, findings)) key = read_key(g);
     kit::close_window(*w);

@@ -265,7 +265,18 @@ bool show_tolerance(Guide& g) {
     const bool workable = design.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
     const tempnet::ToleranceBase base = tempnet::tolerance_base(design);
 
+    // A design file's settings, or those last computed, stand in the form.
     Entries e;
+    tempnet::MonteCarloSettings kept_monte_carlo;
+    if (g.design_kept && g.design_kept->tolerances) {
+        const tempnet::Tolerances& t = *g.design_kept->tolerances;
+        e.resistor = t.resistor, e.r25 = t.r25, e.beta = t.beta, e.vcc = t.vcc, e.ref = t.ref;
+    }
+    if (g.design_kept && g.design_kept->monte_carlo) {
+        kept_monte_carlo = *g.design_kept->monte_carlo;
+        e.window = kept_monte_carlo.window;
+        e.boards = static_cast<double>(kept_monte_carlo.samples);
+    }
     std::optional<Computed> computed;
     int field = 0;
     for (;;) {
@@ -299,8 +310,12 @@ bool show_tolerance(Guide& g) {
         }
         tempnet::ToleranceSettings s;
         s.tolerances = {e.resistor, e.r25, e.beta, e.vcc, e.ref};
+        s.monte_carlo = kept_monte_carlo;  // seed and distribution: the design file's or the defaults
         s.monte_carlo.samples = static_cast<long>(e.boards);
         s.monte_carlo.window = e.window;
+        if (!g.design_kept) g.design_kept = tempnet::DesignFile{};
+        g.design_kept->tolerances = s.tolerances;
+        g.design_kept->monte_carlo = s.monte_carlo;
         Computed c;
         c.base = base;
         c.boards = s.monte_carlo.samples;

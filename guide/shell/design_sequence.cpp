@@ -16,6 +16,7 @@
 #include "design/result_screen.h"
 #include "design/rt_choice.h"
 #include "design/schematic_screen.h"
+#include "design/save_as_screen.h"
 #include "design/tolerance_screen.h"
 #include "core/printable.h"
 #include "pc/platform.h"
@@ -47,8 +48,11 @@ void warn(Guide& g, const std::string& text) {
 }
 
 // Row k of the list into the design record, with the parameter defaults.
-void choose_row(Guide& g, int k) {
-    const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
+void choose_row(Guide& g, int k) { choose_thermistor_entry(g, g.library[static_cast<std::size_t>(k - 1)]); }
+
+}  // namespace
+
+void choose_thermistor_entry(Guide& g, const tempnet::ThermistorEntry& e) {
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
     g.bars[bars::selected_title.first].description =
@@ -57,6 +61,8 @@ void choose_row(Guide& g, int k) {
     g.record.part_name = e.part_name;
     tempnet::load_parameter_defaults(g.record);
 }
+
+namespace {
 
 State list_state(Guide& g) {
     const int code = choose_thermistor(g);
@@ -175,6 +181,8 @@ State results_state(Guide& g) {
             show_findings(g, g.findings);
         } else if (key == pc::key::F8) {
             show_schematic(g);
+        } else if (key == pc::key::F7) {
+            save_as(g);
         } else if (key == pc::key::Esc) {
             if (!g.unsaved_results) {
                 if (confirm_quit(g)) return State::quit;

@@ -11,4 +11,8 @@ namespace guide {
 // already); State::introduction: back to the introduction.
 State run_design_state(Guide& g, State s);
 
+// A thermistor into the design record with the parameter defaults, and its
+// names into the title bar, as choosing its row on the list does.
+void choose_thermistor_entry(Guide& g, const tempnet::ThermistorEntry& e);
+
 }  // namespace guide

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/design_file.h"
+#include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/diagnosis.h"
 #include "kit/kit.h"
@@ -63,6 +65,16 @@ struct Guide {
 
     // New-thermistor form: the data file name typed last, kept for the run.
     std::string data_file_name;
+
+    // Design files: the chooser's File Name for them (kept between saves);
+    // what a design file holds beyond the record (from the file opened at
+    // start-up, and the tolerance screen's last computed settings), saved
+    // again with the design; the opened file's typed RT values for the RT
+    // form's first run.
+    std::string design_name;
+    std::string sheet_name;  // the design sheet's File Name, likewise
+    std::optional<tempnet::DesignFile> design_kept;
+    tempnet::RtValues rt_preset;
 };
 
 int screen_rows(const Guide& g);

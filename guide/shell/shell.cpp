@@ -41,14 +41,25 @@ int quit_guide(Guide& g, BarRun title) {
     return 0;
 }
 
-int run_guide(pc::Platform& p) { return run_guide(p, tempnet::library_file_name); }
+int run_guide(pc::Platform& p) { return run_guide(p, GuideStart{}); }
 
 int run_guide(pc::Platform& p, const std::string& library_path) {
+    GuideStart start;
+    start.library_path = library_path;
+    return run_guide(p, start);
+}
+
+int run_guide(pc::Platform& p, const GuideStart& start) {
+    const std::string& library_path = start.library_path;
     // The kit initialises the display and reads its size.
     Guide g(p);
     g.library_path = library_path;
     open_background(g);
     State s = State::welcome;
+    if (start.design) {
+        open_design(g, *start.design);
+        s = State::parameters;
+    }
     while (s != State::quit) s = next_state(g, s);
     return quit_guide(g, bars::corvex_title);
 }

@@ -92,7 +92,7 @@ TEST_F(Folder, ASheetThatCannotBeWrittenIsAFileError) {
 }
 
 TEST(Schematic, DesignWritesItWithTheAsBuiltValues) {
-    const Outcome o = tempnet({"design", "--thermistor", "1", "--format", "svg", "--schematic"});
+    const Outcome o = tempnet({"design", "--thermistor", "1", "--pick", "nearest", "--format", "svg", "--schematic"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.rfind("<?xml", 0), 0u);
     for (const char* part : {"data-ref=\"R1\" data-ohms=\"63400\"", "data-ref=\"RT2\" data-ohms=\"3570\"",

@@ -23,7 +23,7 @@ fail_with_pane() {
 
 # The worked example as built: the E96 values of R1-R3, RT1/RT2 as the RT
 # form rounds them, RB1/RB2, and the pins' voltages from the E96 divider.
-as_built=$("$tempnet" --library "$library" design --thermistor 1 --format json)
+as_built=$("$tempnet" --library "$library" design --thermistor 1 --pick nearest --format json)
 value() { python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["as_built"]["resistors"][sys.argv[1]])' "$1" <<<"$as_built"; }
 kilo() { python3 -c 'import sys; print("%gk\u03a9" % (float(sys.argv[1]) / 1000))' "$1"; }
 

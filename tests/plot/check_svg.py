@@ -28,7 +28,7 @@ def check(ok, what):
 
 
 def run(tempnet, library, args):
-    p = subprocess.run([tempnet, '--library', library, 'design'] + args, capture_output=True)
+    p = subprocess.run([tempnet, '--library', library, 'design', '--pick', 'nearest'] + args, capture_output=True)
     return p.returncode, p.stdout, p.stderr.decode('utf-8', 'replace')
 
 

@@ -54,7 +54,7 @@ def main():
         assert msg is None, msg
         shifts, levels, b = expected_shifts(r, delta)
         opts = ['--thermistor', str(row)] + sum((['--' + k.replace('_', '-'), '%r' % v] for k, v in params.items()), [])
-        status, out, err = run(tempnet, library, ['design'] + opts + ['--format', 'json', '--dissipation', repr(delta)])
+        status, out, err = run(tempnet, library, ['design', '--pick', 'nearest'] + opts + ['--format', 'json', '--dissipation', repr(delta)])
         check(status == 0, '%s: design exit %d %s' % (name, status, err))
         doc = json.loads(out)
         heat = doc.get('self_heating')
@@ -70,17 +70,17 @@ def main():
                   '%s: as-built %s %g is not %g moved by %g' % (name, key, doc['as_built'][key], getattr(b, key), shift))
             check(one['with'] == doc['as_built'][key], '%s: %s with/as-built differ' % (name, key))
         # Without the option the output knows nothing of it.
-        status, plain, _ = run(tempnet, library, ['design'] + opts + ['--format', 'json'])
+        status, plain, _ = run(tempnet, library, ['design', '--pick', 'nearest'] + opts + ['--format', 'json'])
         plain_doc = json.loads(plain)
         check('self_heating' not in plain_doc, name + ': self_heating without --dissipation')
         check(abs(plain_doc['as_built']['ltf'] - b.ltf) < 1e-9, name + ': the plain as-built LTF moved')
-        status, text, _ = run(tempnet, library, ['design'] + opts)
+        status, text, _ = run(tempnet, library, ['design', '--pick', 'nearest'] + opts)
         check('Self-heating' not in text, name + ': a self-heating section without --dissipation')
-        status, text, _ = run(tempnet, library, ['design'] + opts + ['--dissipation', repr(delta)])
+        status, text, _ = run(tempnet, library, ['design', '--pick', 'nearest'] + opts + ['--dissipation', repr(delta)])
         check('Self-heating (dissipation constant %g mW/degrees C)' % delta in text, name + ': no text section')
 
         # tolerance: the worst case moves by the same shifts, the Monte Carlo stays.
-        common = ['tolerance'] + opts + ['--format', 'json', '--samples', '2000']
+        common = ['tolerance', '--pick', 'nearest'] + opts + ['--format', 'json', '--samples', '2000']
         _, with_out, _ = run(tempnet, library, common + ['--dissipation', repr(delta)])
         _, without_out, _ = run(tempnet, library, common)
         w, wo = json.loads(with_out), json.loads(without_out)
@@ -92,8 +92,8 @@ def main():
         check('self_heating' in w and 'self_heating' not in wo, name + ': tolerance self_heating key')
 
     # compare: every row's thresholds move by that thermistor's shifts.
-    _, with_out, _ = run(tempnet, library, ['compare', '--format', 'json', '--dissipation', '1'])
-    _, without_out, _ = run(tempnet, library, ['compare', '--format', 'json'])
+    _, with_out, _ = run(tempnet, library, ['compare', '--pick', 'nearest', '--format', 'json', '--dissipation', '1'])
+    _, without_out, _ = run(tempnet, library, ['compare', '--pick', 'nearest', '--format', 'json'])
     plain = {t['thermistor']: t for t in json.loads(without_out)['thermistors']}
     for t in json.loads(with_out)['thermistors']:
         if not t['workable']:

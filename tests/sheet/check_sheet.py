@@ -244,7 +244,7 @@ def main():
             os.remove(path)
         option = {'dTdt_typ_rate': '--rate'}
         entries = sum(([option.get(k, '--' + k.replace('_', '-')), repr(v)] for k, v in params.items()), [])
-        p = subprocess.run([tempnet, '--library', library, 'sheet', '--thermistor', str(row), '--samples', '20000',
+        p = subprocess.run([tempnet, '--library', library, 'sheet', '--thermistor', str(row), '--pick', 'nearest', '--samples', '20000',
                             '--output', path] + entries + args, capture_output=True, text=True)
         check(p.returncode == status, '%s: exit %d, wanted %d: %s' % (name, p.returncode, status, p.stderr))
         if not os.path.exists(path):
@@ -289,7 +289,7 @@ def main():
                     ('schematic_tco_upper', 1, ['--format', 'svg', '--schematic', '--rate', '2', '--vmcv', '1.5'])]
         for name, row, args in pictures:
             svg = os.path.join(work, name + '.svg')
-            p = subprocess.run([tempnet, '--library', library, 'design', '--thermistor', str(row), '--report', svg] + args,
+            p = subprocess.run([tempnet, '--library', library, 'design', '--thermistor', str(row), '--pick', 'nearest', '--report', svg] + args,
                                capture_output=True, text=True)
             if not check(p.returncode == 0, '%s: exit %d %s' % (name, p.returncode, p.stderr)):
                 continue

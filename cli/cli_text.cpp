@@ -27,6 +27,11 @@ std::string error_text(std::string_view text) {
     return out;
 }
 
+std::string cutoff_warning(const tempnet::TcovSearch& search) {
+    return "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = " + tempnet::format_lg(search.tcov_searched) +
+           ", using 1.0";
+}
+
 std::string check_error(const tempnet::ParameterCheck& check) {
     static const std::pair<const char*, const char*> options[] = {
         {"ltf", "--ltf"}, {"tco", "--tco"}, {"t_typ", "--t-typ"}, {"rate", "--rate"}, {"vmcv", "--vmcv"}, {"cells", "--cells"}};

@@ -85,18 +85,13 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     }
 
     // Choosing the thermistor loads the defaults; the options then stand for the form's entries.
-    tempnet::DesignRecord d;
     const tempnet::ThermistorEntry& chosen = library[static_cast<std::size_t>(run.row - 1)];
-    d.C = chosen.C;
-    d.maker_name = chosen.maker_name;
-    d.part_name = chosen.part_name;
-    apply_entries(o, d);
-
-    run.design = tempnet::run_design(d, {o.rt1, o.rt2});
-    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
-    if (!run.design.check.passed) {
+    run.design = tempnet::run_design(chosen, entries_of(o), {o.rt1, o.rt2});
+    const tempnet::Cutoff& cutoff = run.design.cutoff;
+    if (cutoff.search.warning) run.warnings.push_back(cutoff_warning(cutoff.search));
+    if (!cutoff.check.passed) {
         outcome.status = exit_usage;
-        outcome.message = check_error(run.design.check);
+        outcome.message = check_error(cutoff.check);
         return outcome;
     }
     run.diagnosis = tempnet::diagnose(run.design);

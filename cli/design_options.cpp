@@ -66,19 +66,14 @@ std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
     return "";
 }
 
-void apply_entries(const DesignOptions& o, tempnet::DesignRecord& d) {
-    tempnet::load_parameter_defaults(d);
+tempnet::Entries entries_of(const DesignOptions& o) {
+    tempnet::Entries e = tempnet::default_entries;
     const std::pair<const std::optional<double>*, double*> given[] = {
-        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns},          {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
-        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
+        {&o.vcc, &e.vcc},     {&o.vsns, &e.vsns},          {&o.ltf, &e.ltf},   {&o.tco, &e.tco},
+        {&o.t_typ, &e.t_typ}, {&o.rate, &e.dTdt_typ_rate}, {&o.vmcv, &e.vmcv}, {&o.cells, &e.cells}};
     for (const auto& [option, field] : given)
         if (*option) *field = **option;
-}
-
-tempnet::DesignParameters entries_of(const DesignOptions& o) {
-    tempnet::DesignRecord d;
-    apply_entries(o, d);
-    return tempnet::saved_parameters(d);
+    return e;
 }
 
 }  // namespace tempnet_cli

@@ -65,7 +65,7 @@ std::string design_json(const DesignRun& run) {
     // e96 is -1 where a value lies outside 10 ohms to 1 Mohm, as the guide shows it.
     Json& resistors = doc["resistors"];
     const std::pair<const char*, double> calculated[] = {
-        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", r.rt1_calculated}, {"RT2", r.rt2_calculated},
+        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", r.network.rt1}, {"RT2", r.network.rt2},
         {"RB1", d.rb1}, {"RB2", d.rb2}};
     for (const auto& [name, value] : calculated) {
         const std::string where = std::string("resistors.") + name + ".";
@@ -77,16 +77,16 @@ std::string design_json(const DesignRun& run) {
     }
 
     Json& thresholds = doc["thresholds"];
-    thresholds["ltf"]["entered"] = num("thresholds.ltf.entered", r.entered.ltf);
+    thresholds["ltf"]["entered"] = num("thresholds.ltf.entered", r.entries.ltf);
     thresholds["ltf"]["achieved"] = num("thresholds.ltf.achieved", d.ltf);
-    thresholds["tco"]["entered"] = num("thresholds.tco.entered", r.entered.tco);
+    thresholds["tco"]["entered"] = num("thresholds.tco.entered", r.entries.tco);
     thresholds["tco"]["achieved"] = num("thresholds.tco.achieved", d.tco);
     thresholds["t_prohibit"]["achieved"] = num("thresholds.t_prohibit.achieved", d.t_prohibit);
     thresholds["tcov"]["achieved"] = num("thresholds.tcov.achieved", d.tcov);
 
     Json& rates = doc["rates"];
     rates["t_typ"] = num("rates.t_typ", d.t_typ);
-    rates["entered"] = num("rates.entered", r.entered.dTdt_typ_rate);
+    rates["entered"] = num("rates.entered", r.entries.dTdt_typ_rate);
     rates["min"] = num("rates.min", d.dTdt_min_rate);
     rates["typ"] = num("rates.typ", d.dTdt_typ_rate);
     rates["max"] = num("rates.max", d.dTdt_max_rate);
@@ -124,9 +124,9 @@ std::string design_json(const DesignRun& run) {
         one["t"] = num(where + "t", row.t);
         one["charging"] = num(where + "charging", row.charging);
         one["not_charging"] = num(where + "not_charging", row.not_charging);
-        one["current_charging_uA"] = num(where + "current_charging_uA", tempnet::ts_current(r.values, row.t, true) * 1e6);
+        one["current_charging_uA"] = num(where + "current_charging_uA", tempnet::ts_current(r.achieved.values, row.t, true) * 1e6);
         one["current_not_charging_uA"] =
-            num(where + "current_not_charging_uA", tempnet::ts_current(r.values, row.t, false) * 1e6);
+            num(where + "current_not_charging_uA", tempnet::ts_current(r.achieved.values, row.t, false) * 1e6);
         doc["vts_table"].push_back(one);
     }
 
@@ -136,7 +136,7 @@ std::string design_json(const DesignRun& run) {
     doc["diagnosis"] = Json::array();
     for (const tempnet::Finding& finding : run.diagnosis) {
         Json one;
-        one["code"] = finding.code;
+        one["code"] = std::string(tempnet::code_text(finding.code));
         one["unusable"] = finding.unusable;
         one["quantity"] = finding.quantity;
         // A quantity without a value is what the finding is about, not a fault of the output.
@@ -191,7 +191,7 @@ std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet:
 }
 
 tempnet::PlotInput design_plot_input(const DesignRun& run) {
-    return tempnet::plot_input(run.design.record, run.design.entered.ltf, run.design.entered.tco);
+    return tempnet::plot_input(run.design.record, run.design.entries.ltf, run.design.entries.tco);
 }
 
 std::string design_svg(const DesignRun& run, const tempnet::PlotRange& range,

@@ -63,8 +63,8 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
 
     ToleranceRun t;
     t.row = outcome.run.row;
-    t.maker = printable_name(outcome.run.design.record.maker_name);
-    t.part = printable_name(outcome.run.design.record.part_name);
+    t.maker = printable_name(outcome.run.design.thermistor.maker_name);
+    t.part = printable_name(outcome.run.design.thermistor.part_name);
     t.base = tempnet::tolerance_base(outcome.run.design);
     t.settings = s.settings;
     t.analysis = tempnet::analyse_tolerance(t.base, t.settings);

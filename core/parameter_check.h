@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/design_record.h"
+#include "core/entries.h"
 
 namespace tempnet {
 
@@ -12,6 +12,6 @@ struct ParameterCheck {
 };
 
 // The six range tests in their order; the first failure wins. NaN fails.
-ParameterCheck check_parameters(const DesignRecord& d);
+ParameterCheck check_parameters(const Entries& e);
 
 }  // namespace tempnet

@@ -125,15 +125,12 @@ Deviations variable_tolerances(const Tolerances& t) {
 ToleranceBase tolerance_base(const DesignResult& r) {
     ToleranceBase b;
     b.values = r.as_built.values;
-    // RT1/RT2 as used: the typed ones stay as typed.
-    b.values.rt1 = r.record.rt1;
-    b.values.rt2 = r.record.rt2;
     b.beta = beta_25_85(b.values.C);
     b.r_typ = thermistor_res(b.values.C, b.values.t_typ);
-    b.ltf_target = r.entered.ltf;
-    b.tco_target = r.entered.tco;
-    b.rt1_calculated = r.rt1_calculated;
-    b.rt2_calculated = r.rt2_calculated;
+    b.ltf_target = r.entries.ltf;
+    b.tco_target = r.entries.tco;
+    b.rt1_calculated = r.network.rt1;
+    b.rt2_calculated = r.network.rt2;
     return b;
 }
 

@@ -265,7 +265,7 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
 
 void show_plot(Guide& g) {
     kit::TextBuffer* b = buffer_or_exit(g, kPlotMenu, OnFailure::close_display);
-    write_grid(b, plot_grid(tempnet::plot_input(g.record, g.saved_parameters.ltf, g.saved_parameters.tco)));
+    write_grid(b, plot_grid(tempnet::plot_input(g.record, g.design.entries.ltf, g.design.entries.tco)));
     kit::Window* w = open_or_exit(g, b, kPlotSed, OnFailure::close_display);
     kit::set_height(*w, kRows);
     kit::set_width(*w, kCols);

@@ -11,7 +11,6 @@
 
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
-#include "core/evaluation.h"
 #include "core/tolerance.h"
 #include "design/fitted_number.h"
 #include "pc/platform.h"
@@ -241,12 +240,8 @@ tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base,
 }  // namespace
 
 bool show_tolerance(Guide& g) {
-    // The design as the pipeline makes it from the user's entries, with
-    // RT1/RT2 as they are now.
-    tempnet::DesignRecord entered = g.record;
-    tempnet::restore_parameters(entered, g.saved_parameters);
-    const tempnet::DesignResult design = tempnet::run_design(entered, {g.record.rt1, g.record.rt2});
-    const bool workable = design.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
+    const tempnet::DesignResult& design = g.design;
+    const bool workable = design.cutoff.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
     const tempnet::ToleranceBase base = tempnet::tolerance_base(design);
 
     Entries e;
@@ -269,9 +264,7 @@ bool show_tolerance(Guide& g) {
             }
             kit::close_window(*w);
             // As if the pair had been typed on the RT form.
-            g.record.rt1 = computed->analysis.best.rt1;
-            g.record.rt2 = computed->analysis.best.rt2;
-            tempnet::evaluate_network(g.record);
+            evaluate_design(g, {computed->analysis.best.rt1, computed->analysis.best.rt2});
             return true;
         }
         const std::string problem = entries_problem(e);

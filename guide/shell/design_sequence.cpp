@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/design_pipeline.h"
-#include "core/evaluation.h"
 #include "core/diagnosis.h"
 #include "design/findings_box.h"
 #include "design/parameter_screen.h"
@@ -15,6 +14,7 @@
 #include "design/plot_screen.h"
 #include "design/result_screen.h"
 #include "design/tolerance_screen.h"
+#include "core/number_format.h"
 #include "core/printable.h"
 #include "pc/platform.h"
 #include "pc/utf8.h"
@@ -32,11 +32,17 @@ namespace {
 // and elsewhere "Coeffecient", "cann't", "backgroud", "while changing"...):
 // users and tests match them; do not correct them.
 constexpr const char* kCalculating = "  Calclating resistor value, please wait ...";
+const std::string kCutoffRange = "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = ";
+constexpr const char* kUsingFallback = ", using 1.0";
 
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
 
 std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
+
+std::string cutoff_warning(const tempnet::TcovSearch& search) {
+    return kCutoffRange + tempnet::format_lg(search.tcov_searched) + kUsingFallback;
+}
 
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
@@ -97,25 +103,25 @@ State parameters_state(Guide& g) {
             kit::close_window(*form);
             return State::list;
         }
-        const tempnet::CutoffCheck step = tempnet::search_and_check(g.record);
-        if (step.search.warning) warn(g, step.search.message);
-        if (step.check.passed) {
+        g.design = tempnet::designed_network(tempnet::thermistor_of(g.record), tempnet::entries_of(g.record));
+        const tempnet::Cutoff& cutoff = g.design.cutoff;
+        if (cutoff.search.warning) warn(g, cutoff_warning(cutoff.search));
+        if (cutoff.check.passed) {
             kit::close_window(*form);
             return State::calculation;
         }
-        warn(g, step.check.message);
+        warn(g, cutoff.check.message);
     }
 }
 
 State calculation_state(Guide& g) {
     g.message_buffer = kCalculating;
     wait_box_open(g, palette::message, palette::message_border);
-    g.saved_parameters = tempnet::calculate_network(g.record);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.
-    tempnet::DesignRecord entered = g.record;
-    tempnet::restore_parameters(entered, g.saved_parameters);
-    std::vector<tempnet::Finding> findings = tempnet::diagnose(tempnet::run_design(entered));
+    g.design = tempnet::with_parts(g.design, tempnet::nearest_e96_parts(g.design.network, {}));
+    g.record = tempnet::network_record(g.design);
+    std::vector<tempnet::Finding> findings = tempnet::diagnose(g.design);
     std::erase_if(findings, [](const tempnet::Finding& f) { return !f.unusable; });
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -145,10 +151,11 @@ State resistors_state(Guide& g) {
         kit::close_window(*form);
         kit::close_window(*resistors);
         if (end == FormEnd::back) {
-            tempnet::restore_parameters(g.record, g.saved_parameters);
+            // The parameters form shows the entries again, not the achieved values.
+            tempnet::put_entries(g.record, g.design.entries);
             return State::parameters;
         }
-        tempnet::evaluate_network(g.record);
+        evaluate_design(g, {g.record.rt1, g.record.rt2});
         g.unsaved_results = true;
         return State::results;
     }

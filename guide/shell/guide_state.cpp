@@ -2,6 +2,14 @@
 
 namespace guide {
 
+void evaluate_design(Guide& g, const tempnet::RtValues& rt) {
+    g.design = tempnet::with_parts(g.design, tempnet::nearest_e96_parts(g.design.network, rt));
+    // The achieved values take the entries' place on the record. The report's
+    // table spans the thresholds the record showed until now: the entries
+    // after the parameters form, the achieved values on a second evaluation.
+    g.record = tempnet::evaluated_record(g.design, g.record.ltf, g.record.tco);
+}
+
 // The kit reads the display's size once, when it is created.
 int screen_rows(const Guide& g) { return kit::display_rows(g.kit); }
 int screen_cols(const Guide& g) { return kit::display_cols(g.kit); }

@@ -225,7 +225,7 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
     calculated.C = d.C;
     tempnet::load_parameter_defaults(calculated);
     const tempnet::DesignResult whole = tempnet::run_design(calculated);
-    calculated.rt1 = whole.rt1_calculated;
+    calculated.rt1 = whole.network.rt1;
     struct Figure {
         const char* path;
         double value;

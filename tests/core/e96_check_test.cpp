@@ -101,7 +101,7 @@ TEST(CheckParameters, BoundsAndMessages) {
         DesignRecord d;
         load_parameter_defaults(d);
         d.*c.field = c.value;
-        const ParameterCheck r = check_parameters(d);
+        const ParameterCheck r = check_parameters(entries_of(d));
         EXPECT_EQ(r.passed, c.message == nullptr) << c.value;
         EXPECT_EQ(r.message, c.message ? c.message : "") << c.value;
     }
@@ -122,8 +122,8 @@ TEST(CheckParameters, FirstFailureWinsInOrder) {
     double DesignRecord::*const fields[] = {&DesignRecord::ltf, &DesignRecord::tco, &DesignRecord::t_typ,
                                             &DesignRecord::dTdt_typ_rate, &DesignRecord::vmcv, &DesignRecord::cells};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(check_parameters(d).message, order[i]);
+        EXPECT_EQ(check_parameters(entries_of(d)).message, order[i]);
         d.*fields[i] = defaults.*fields[i];  // the user corrects it
     }
-    EXPECT_TRUE(check_parameters(d).passed);
+    EXPECT_TRUE(check_parameters(entries_of(d)).passed);
 }

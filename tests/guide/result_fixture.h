@@ -30,8 +30,7 @@ inline void classic_thermistor(tempnet::DesignRecord& d) {
 // ... up to the network, as the sequence leaves the record for the resistor screen.
 inline void worked_example(tempnet::DesignRecord& d) {
     classic_thermistor(d);
-    tempnet::search_and_check(d);
-    tempnet::calculate_network(d);
+    d = tempnet::network_record(tempnet::designed_network(tempnet::thermistor_of(d), tempnet::entries_of(d)));
 }
 
 // ... then the RT form's rounding accepted unchanged and the evaluation.

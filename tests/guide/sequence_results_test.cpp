@@ -3,7 +3,6 @@
 #include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/e96.h"
-#include "core/evaluation.h"
 #include "core/network.h"
 #include "core/report.h"
 #include "sequence_fixture.h"
@@ -95,7 +94,8 @@ TEST_F(Results, EnterGoesBackWithoutRecalculatingAndEvaluatesFromTheAchievedThre
     EXPECT_TRUE(shows(r.after(back), "4530.000000"));
 
     tempnet::DesignRecord d = worked_design();
-    tempnet::evaluate_network(d);  // the second evaluation starts from the first's results
+    // The second evaluation starts from the first's results.
+    d = tempnet::evaluated_record(tempnet::run_design(tempnet::thermistor_of(d), tempnet::default_entries), d.ltf, d.tco);
     const std::string second = tempnet::report_text(d);
     EXPECT_NE(second, read_file(source_path("tests/data/worked_example_report.txt")));
     EXPECT_EQ(read_file("second.txt"), second);

@@ -55,7 +55,7 @@ TEST(TickStep, OneTwoOrFiveTimesAPowerOfTen) {
 
 TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     const PlotRange range = default_plot_range(in);
     EXPECT_EQ(range.from, -5);  // entered LTF 10 less 15
     EXPECT_EQ(range.to, 66);    // achieved TCO 50.08 plus 15, whole degrees
@@ -64,8 +64,8 @@ TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
     EXPECT_EQ(p.samples.front().t, -5);
     EXPECT_EQ(p.samples.back().t, 66);
     for (const PlotSample& s : p.samples) {
-        EXPECT_EQ(s.charging, ts_voltage(r.values, s.t, true));
-        EXPECT_EQ(s.not_charging, ts_voltage(r.values, s.t, false));
+        EXPECT_EQ(s.charging, ts_voltage(r.achieved.values, s.t, true));
+        EXPECT_EQ(s.not_charging, ts_voltage(r.achieved.values, s.t, false));
     }
     ASSERT_EQ(p.levels.size(), 3u);
     EXPECT_EQ(p.levels[0].volts, 2.0);
@@ -86,7 +86,7 @@ TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
 
 TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
     const DesignResult r = worked_example();
-    PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     in.network.rt1 = std::numeric_limits<double>::quiet_NaN();  // no achieved threshold at all
     const PlotRange range = default_plot_range(in);
     EXPECT_EQ(range.from, -5);
@@ -103,7 +103,7 @@ TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
 
 TEST(Band, EnclosesTheCurveAndMeetsItWithoutTolerances) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     PlotData p = plot_data(in, default_plot_range(in), 200);
     add_band(p, in, Tolerances{});
     ASSERT_EQ(p.band.size(), p.samples.size());
@@ -127,7 +127,7 @@ TEST(Band, EdgesAreTheExtremeCorners) {
     // The TS voltage rises with RT2, R25 and vcc and falls with RT1; the B
     // constant raises it below 25 degrees C and lowers it above.
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     Tolerances t;
     t.resistor = 1;
     t.r25 = 2;
@@ -151,7 +151,7 @@ TEST(Band, EdgesAreTheExtremeCorners) {
 
 TEST(Band, SamplesWithoutAVoltageBreakThePolygon) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     PlotData p = plot_data(in, {0, 60}, 7);
     add_band(p, in, Tolerances{});
     p.band[3].low = p.band[3].high = std::numeric_limits<double>::quiet_NaN();

@@ -1,5 +1,6 @@
 #pragma once
 // The three commands over the design core, apart from argument parsing.
+#include <array>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ struct DesignOptions {
     std::string library = tempnet::library_file_name;
     int thermistor = 0;               // 1-based row; 0 when `part` chooses
     std::optional<std::string> part;  // the first row with exactly this part name
-    std::optional<double> vcc, vsns, ltf, tco, t_typ, rate, vmcv, cells;
+    std::array<std::optional<double>, tempnet::entry_count> entries;  // by EntryId; unset: the default
     std::optional<double> rt1, rt2;   // used as given instead of the E96 rounding
     OutputFormat format = OutputFormat::report;
     std::string output_file;          // empty: standard output

@@ -151,6 +151,15 @@ struct Search {
     double low, high;  // where to look
 };
 
+// An entry searched over the range its check allows.
+Search over_range(EntryId id) {
+    const EntryInfo& e = entry_info(id);
+    return {e.field, e.range->low, e.range->high};
+}
+
+// Where a workable supply is looked for.
+constexpr Search vcc_search{&Entries::vcc, 1, 30};
+
 // The interval of values of one entry for which `works` holds, nearest the
 // entered value: a scan, then bisection at both ends.
 std::optional<std::pair<double, double>> reachable(const DesignResult& r, const Search& s,
@@ -199,34 +208,34 @@ std::string what_works(const DesignResult& r, FindingSearch search) {
     const std::string degrees = " \u00b0C";
     switch (search) {
     case FindingSearch::workable_network:
-        if (const auto ltf = reachable(r, {&Entries::ltf, -10, 10},
+        if (const auto ltf = reachable(r, over_range(EntryId::ltf),
                                        [](const DesignResult& t, double) { return workable(t); }))
             return between("LTF", *ltf, degrees, "gives a workable network at this Vcc.");
-        if (const auto vcc = reachable(r, {&Entries::vcc, 1, 30},
+        if (const auto vcc = reachable(r, vcc_search,
                                        [](const DesignResult& t, double) { return workable(t); }))
             return between("Vcc", *vcc, " V", "gives a workable network with these entries.");
         return "";
     case FindingSearch::ltf_on_target:
-        if (const auto range = reachable(r, {&Entries::ltf, -10, 10}, [](const DesignResult& t, double x) {
+        if (const auto range = reachable(r, over_range(EntryId::ltf), [](const DesignResult& t, double x) {
                 return workable(t) && std::fabs(t.as_built.figures.ltf - x) <= off_target_degrees;
             }))
             return between("LTF", *range, degrees, "is reachable at this Vcc.");
         return "";
     case FindingSearch::tco_on_target:
-        if (const auto range = reachable(r, {&Entries::tco, 40, 60}, [](const DesignResult& t, double x) {
+        if (const auto range = reachable(r, over_range(EntryId::tco), [](const DesignResult& t, double x) {
                 return workable(t) && std::fabs(t.as_built.figures.tco - x) <= off_target_degrees;
             }))
             return between("TCO", *range, degrees, "is reachable with these entries.");
         return "";
     case FindingSearch::rate_on_target:
-        if (const auto range = reachable(r, {&Entries::dTdt_typ_rate, 0.5, 5}, [](const DesignResult& t, double x) {
+        if (const auto range = reachable(r, over_range(EntryId::rate), [](const DesignResult& t, double x) {
                 return workable(t) && !t.cutoff.search.warning &&
                        std::fabs(t.as_built.figures.dTdt_typ_rate - x) <= off_target_rate_fraction * x;
             }))
             return between("A sensitivity", *range, degrees + "/minute", "is reachable with these entries.");
         return "";
     case FindingSearch::prohibit_below_cutoff:
-        if (const auto range = reachable(r, {&Entries::dTdt_typ_rate, 0.5, 5}, [](const DesignResult& t, double) {
+        if (const auto range = reachable(r, over_range(EntryId::rate), [](const DesignResult& t, double) {
                 return workable(t) && t.as_built.figures.t_prohibit <= t.as_built.figures.tco;
             }))
             return between("With a sensitivity", *range, degrees + "/minute",

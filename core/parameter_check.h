@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <optional>
 
 #include "core/entries.h"
 
@@ -7,11 +7,10 @@ namespace tempnet {
 
 struct ParameterCheck {
     bool passed = false;
-    std::string message;  // text of the first failing test, for the warning box
-    std::string entry;    // which entry failed: "ltf", "tco", "t_typ", "rate", "vmcv" or "cells"
+    std::optional<EntryId> failed;  // the first entry outside its range
 };
 
-// The six range tests in their order; the first failure wins. NaN fails.
+// The range tests of the entry table in its order; the first failure wins. NaN fails.
 ParameterCheck check_parameters(const Entries& e);
 
 }  // namespace tempnet

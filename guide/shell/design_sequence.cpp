@@ -44,6 +44,12 @@ std::string cutoff_warning(const tempnet::TcovSearch& search) {
     return kCutoffRange + tempnet::format_lg(search.tcov_searched) + kUsingFallback;
 }
 
+// The check's sentence with the blanks the warning box has always shown before it.
+std::string check_warning(tempnet::EntryId failed) {
+    const bool one_blank = failed == tempnet::EntryId::t_typ || failed == tempnet::EntryId::rate;
+    return (one_blank ? " " : "  ") + std::string(tempnet::entry_info(failed).check_text);
+}
+
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;
     bell(g);
@@ -110,7 +116,7 @@ State parameters_state(Guide& g) {
             kit::close_window(*form);
             return State::calculation;
         }
-        warn(g, cutoff.check.message);
+        warn(g, check_warning(*cutoff.check.failed));
     }
 }
 

@@ -50,7 +50,8 @@ TEST(Pipeline, TypedRtValuesAndARefusedCheck) {
     bad.cells = 13;
     const DesignResult refused = run_design(bad);
     EXPECT_FALSE(refused.cutoff.check.passed);
-    EXPECT_EQ(refused.cutoff.check.message, "  Number of cells per battery should be >= 2 and <=12");
+    EXPECT_EQ(refused.cutoff.check.failed, EntryId::cells);
+    EXPECT_EQ(entry_info(EntryId::cells).check_text, "Number of cells per battery should be >= 2 and <=12");
     EXPECT_EQ(refused.record.tcov, refused.cutoff.search.tcov);
     EXPECT_EQ(refused.record.r1, 0);  // no network without a passed check
 }

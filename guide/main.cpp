@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "pc/terminal_platform.h"
-#include "shell/shell.h"
+#include "flow/shell.h"
 
 #include "cli/cli.h"
 

@@ -1,10 +1,10 @@
-#include "shell/shell.h"
+#include "flow/shell.h"
 
 #include "shell/bars.h"
 #include "shell/boxes.h"
-#include "shell/design_sequence.h"
+#include "flow/design_sequence.h"
 #include "shell/fixed_screens.h"
-#include "shell/states.h"
+#include "flow/states.h"
 
 namespace guide {
 

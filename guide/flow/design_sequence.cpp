@@ -1,6 +1,6 @@
 // The design sequence: from the thermistor list through the parameters, the
 // calculation, the resistor screen with its RT form, to the results.
-#include "shell/design_sequence.h"
+#include "flow/design_sequence.h"
 
 #include <string>
 #include <vector>
@@ -135,8 +135,8 @@ State calculation_state(Guide& g) {
     return State::resistors;
 }
 
-// RESISTORS and RT_FORM together: the resistor window stays open under the
-// RT form for as long as the form runs.
+// The resistor screen and its RT form together: the resistor window stays
+// open under the RT form for as long as the form runs.
 State resistors_state(Guide& g) {
     kit::Window* resistors = nullptr;
     const std::uint16_t key = show_resistors(g, resistors);
@@ -207,7 +207,6 @@ State run_design_state(Guide& g, State s) {
     case State::calculation:
         return calculation_state(g);
     case State::resistors:
-    case State::rt_form:
         return resistors_state(g);
     case State::results:
         return results_state(g);

@@ -1,5 +1,6 @@
 #pragma once
-// The three commands over the design core, apart from argument parsing.
+// What the commands run once their arguments are parsed: list, fit and design,
+// and the design run that compare and tolerance share.
 #include <array>
 #include <iosfwd>
 #include <optional>

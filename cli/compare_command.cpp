@@ -202,7 +202,7 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
 }  // namespace
 
 Command compare_command() {
-    return {"compare",
+    Command command{"compare",
             "Design the same entries with every thermistor of the library and rank them: R25, beta,\n"
             "RT1/RT2 at their E96 values, the thresholds they achieve and their errors, the worst-case\n"
             "errors over every corner of the tolerances, the current at 25 degrees C. Ranked by the\n"
@@ -229,6 +229,8 @@ Command compare_command() {
                     return run_compare(design, read_tolerance_options(s->tolerances), s->format_text, c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

@@ -170,7 +170,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
 }  // namespace
 
 Command design_command() {
-    return {"design",
+    Command command{"design",
             "Design the network: cut-off voltage, checks, R1-R3, RT1, RT2 (rounded to E96\n"
             "unless given), RB1, RB2, and the thresholds and rates they achieve.",
             "tempnet [--library FILE] design (--thermistor N | --part TEXT) [OPTIONS]",
@@ -221,6 +221,8 @@ Command design_command() {
                     return write_design(design, choice, c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

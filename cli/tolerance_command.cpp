@@ -76,7 +76,7 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
 }  // namespace
 
 Command tolerance_command() {
-    return {"tolerance",
+    Command command{"tolerance",
             "The design (as tempnet design makes it) with its parts off their values: the worst case\n"
             "over all corners of the tolerances, a Monte Carlo of many boards with percentiles and the\n"
             "yield within a window around the entered LTF and TCO, the sensitivity to each part, and\n"
@@ -132,6 +132,8 @@ Command tolerance_command() {
                     return run_tolerance(design, setup, s->format_text == "json", c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

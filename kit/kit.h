@@ -280,12 +280,8 @@ void set_field_text(Window& w, int field, const std::string& utf8);
 // text then scrolls inside it).
 void set_field_max_length(Window& w, int field, int max_length);
 
-// Drawing. repaint composes all shown windows onto the screen and presents
-// it. put_screen_text writes straight onto the screen (UTF-8 text, one
-// attribute); such cells last until the next repaint.
+// Drawing. repaint composes all shown windows onto the screen and presents it.
 void repaint(Kit& k);
-void put_screen_text(Kit& k, int row, int col, const std::string& utf8, std::uint8_t attr);
-void put_screen_cell(Kit& k, int row, int col, char32_t glyph, std::uint8_t attr);
 // Text of a buffer row, for tests and hooks (UTF-8, trailing blanks kept up
 // to the extent).
 std::string buffer_row_text(const TextBuffer& b, int row);

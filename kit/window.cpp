@@ -256,13 +256,4 @@ void paint(Window& w) {
     repaint(*w.kit);
 }
 
-void put_screen_cell(Kit& k, int row, int col, char32_t glyph, std::uint8_t attr) {
-    if (row < 0 || col < 0 || row >= pc::kRows || col >= pc::kCols) return;
-    k.platform.screen().at(row, col) = pc::Cell{glyph, attr};
-}
-
-void put_screen_text(Kit& k, int row, int col, const std::string& utf8, std::uint8_t attr) {
-    for (char32_t g : pc::utf8::decode(utf8)) put_screen_cell(k, row, col++, g, attr);
-}
-
 }  // namespace kit

@@ -195,12 +195,6 @@ kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::o
     return w;
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 // Why the entries cannot be computed, or empty.
 std::string entries_problem(const Entries& e) {
     const std::pair<const char*, double> tolerances[] = {{kResistorsName, e.resistor}, {kR25Name, e.r25},

@@ -50,12 +50,6 @@ std::string check_warning(tempnet::EntryId failed) {
     return (one_blank ? " " : "  ") + std::string(tempnet::entry_info(failed).check_text);
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 // Row k of the list into the design record, with the parameter defaults.
 void choose_row(Guide& g, int k) {
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];

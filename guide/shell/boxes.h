@@ -43,5 +43,7 @@ std::uint16_t read_key(Guide& g);
 int read_char(Guide& g);
 // The bell, before a warning.
 void bell(Guide& g);
+// The bell, then `text` in the warning box in the warning colours.
+void warn(Guide& g, const std::string& text);
 
 }  // namespace guide

@@ -58,12 +58,6 @@ std::string shown_name(const std::string& name) {
     return out;
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 }  // namespace
 
 kit::Window* open_new_thermistor_form(Guide& g) {

@@ -127,7 +127,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
                        : tempnet::PlotRange{run.design.record.vts_t_from, run.design.record.vts_t_to};
         const std::string wrong = plot_range(choice, fallback, range);
         if (!wrong.empty()) {
-            err << "tempnet: " << wrong << '\n';
+            err << error_text(wrong);
             return exit_usage;
         }
     }
@@ -163,7 +163,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
         }
     }
     // The output is written as usual; the findings follow on standard error.
-    for (const tempnet::Finding& f : outcome.run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
+    for (const tempnet::Finding& f : outcome.run.diagnosis) err << error_text(finding_line(f));
     return tempnet::any_unusable(outcome.run.diagnosis) ? exit_unworkable : exit_ok;
 }
 

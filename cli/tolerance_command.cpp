@@ -56,8 +56,8 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     const std::vector<tempnet::Finding>& findings = outcome.run.diagnosis;
     // Parts off a network that cannot work say nothing: only the findings.
     if (tempnet::any_unusable(findings)) {
-        for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
-        err << "tempnet: no tolerance analysis without a workable network\n";
+        for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
+        err << error_text("no tolerance analysis without a workable network");
         return exit_unworkable;
     }
 
@@ -69,7 +69,7 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     t.settings = s.settings;
     t.analysis = tempnet::analyse_tolerance(t.base, t.settings);
     out << (json ? tolerance_json(t) : tolerance_text(t));
-    for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
+    for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
     return exit_ok;
 }
 

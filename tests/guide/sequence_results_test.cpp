@@ -6,6 +6,7 @@
 #include "core/network.h"
 #include "core/report.h"
 #include "sequence_fixture.h"
+#include "../core/classic_thermistor.h"
 
 using namespace seq_test;
 
@@ -19,12 +20,7 @@ const std::string kUnsavedQuestion = "You have not saved result from calculation
 
 // The worked design as the guide makes it: E96 values accepted on the RT form.
 tempnet::DesignRecord worked_design() {
-    tempnet::DesignRecord d;
-    d.C = {0.001129148, 0.000234125, 8.76741e-08};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    tempnet::load_parameter_defaults(d);
-    return tempnet::run_design(d).record;
+    return tempnet::run_design(core_test::classic()).record;
 }
 
 TEST_F(Results, TheWorkedExampleReport) {

@@ -8,18 +8,14 @@
 #include "core/plot_data.h"
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
+#include "../core/classic_thermistor.h"
 
 namespace {
 
 using namespace tempnet;
 
 DesignResult worked_example() {
-    DesignRecord d;
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    load_parameter_defaults(d);
-    return run_design(d);
+    return run_design(core_test::classic());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void choose_row(Guide& g, int k) {
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(k - 1)];
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
-    g.bars[bars::selected_title.first].description =
+    g.selected_thermistor =
         first_characters(tempnet::printable(e.maker_name) + line + tempnet::printable(e.part_name), kDescriptionMax);
     g.record.maker_name = e.maker_name;
     g.record.part_name = e.part_name;

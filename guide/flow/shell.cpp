@@ -29,7 +29,7 @@ State next_state(Guide& g, State s) {
 
 }  // namespace
 
-int quit_guide(Guide& g, BarRun title) {
+int quit_guide(Guide& g, const Bar& title) {
     draw_title_bar(g, title);
     draw_blank_key_bar(g);
     show_farewell(g);

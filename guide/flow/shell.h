@@ -13,6 +13,6 @@ int run_guide(pc::Platform& p);
 
 // The orderly end: the title bar from `title`, a blank key-help bar, the farewell, then background and display closed. Returns
 // the exit code, 0.
-int quit_guide(Guide& g, BarRun title);
+int quit_guide(Guide& g, const Bar& title);
 
 }  // namespace guide

@@ -23,19 +23,12 @@ struct BarEntry {
     std::uint8_t description_attr = 0;
 };
 
-// The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar and the tolerance screen's bar (the runs of each
-// screen are named in shell/bars.h).
-constexpr int kBarEntries = 43;
-using BarTable = std::array<BarEntry, kBarEntries>;
-BarTable default_bar_table();
-
 struct Guide {
-    explicit Guide(pc::Platform& p) : kit(p), bars(default_bar_table()) {}
+    explicit Guide(pc::Platform& p) : kit(p) {}
 
     kit::Kit kit;
     kit::Window* background = nullptr;
-    BarTable bars;                          // entry 3's description is set per thermistor
+    std::string selected_thermistor;        // the parameters form's title bar names it
 
     std::string message_buffer;             // the boxes' text, at most 299 characters
     kit::Window* message_window = nullptr;  // the wait box while it is open

@@ -223,8 +223,7 @@ ToleranceKey run_tolerance_form(kit::Window& w) {
 tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base, const tempnet::ToleranceSettings& s) {
     auto work = std::async(std::launch::async, [&base, s] { return tempnet::analyse_tolerance(base, s); });
     if (work.wait_for(kBlink) == std::future_status::ready) return work.get();
-    g.message_buffer = kCalculating;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kCalculating, palette::message, palette::message_border);
     tempnet::ToleranceAnalysis a = work.get();
     wait_seconds(g, 1.0);
     wait_box_close(g);

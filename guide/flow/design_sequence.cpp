@@ -115,8 +115,7 @@ State parameters_state(Guide& g) {
 }
 
 State calculation_state(Guide& g) {
-    g.message_buffer = kCalculating;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kCalculating, palette::message, palette::message_border);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.
     g.design = tempnet::with_parts(g.design, tempnet::nearest_e96_parts(g.design.network, {}));

@@ -101,7 +101,7 @@ int run_add(const AddOptions& o, const CLI::App& sub, const Context& c) {
 }  // namespace
 
 Command add_command() {
-    return {"add",
+    Command command{"add",
             "Add a thermistor to the library from its data sheet: R25 and beta (the beta curve\n"
             "from -40 to 125 degrees C is fitted), or a table of temperature/resistance lines.",
             "tempnet [--library FILE] add --maker TEXT --part TEXT (--r25 OHMS --beta K [--beta-temps T] | --table FILE)",
@@ -123,6 +123,8 @@ Command add_command() {
                 const CLI::App* self = &sub;
                 return [o, self](const Context& c) { return run_add(*o, *self, c); };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

@@ -86,11 +86,6 @@ CLI::Validator positive_number_check() {
 
 namespace {
 
-bool reads_library(const std::string& command) {
-    return command == "list" || command == "add" || command == "design" || command == "compare" ||
-           command == "tolerance" || command == "sheet";
-}
-
 // CLI11's texts for repeated, missing and unexpected arguments, as sentences.
 std::string plain_parse_error(const CLI::ParseError& e) {
     const std::string what = e.what();
@@ -192,10 +187,15 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CLI::Option* library_opt =
         app.add_option("--library", library, "thermistor library file")->type_name("FILE")->capture_default_str();
 
-    std::vector<std::pair<CLI::App*, Runner>> runners;
+    struct Registered {
+        CLI::App* sub;
+        Runner runner;
+        bool reads_library;
+    };
+    std::vector<Registered> runners;
     for (const Command& c : commands) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
-        runners.emplace_back(sub, c.setup(*sub));
+        runners.push_back({sub, c.setup(*sub), c.reads_library});
     }
 
     auto usage_error = [&](const std::string& command, const std::string& what) {
@@ -229,10 +229,10 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } catch (const CLI::ParseError& e) {
         std::string failed;
         const CLI::App* failed_sub = nullptr;
-        for (const auto& [sub, runner] : runners)
-            if (sub->parsed()) {
-                failed = sub->get_name();
-                failed_sub = sub;
+        for (const Registered& r : runners)
+            if (r.sub->parsed()) {
+                failed = r.sub->get_name();
+                failed_sub = r.sub;
             }
         // A mistyped option first: a missing one is often what it was meant to be.
         const std::string unknown = unknown_option_sentence(args, app, failed_sub);
@@ -240,14 +240,14 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return usage_error(failed, plain_parse_error(e));
     }
 
-    for (const auto& [sub, runner] : runners) {
-        if (!sub->parsed()) continue;
-        const std::string name = sub->get_name();
+    for (const Registered& r : runners) {
+        if (!r.sub->parsed()) continue;
+        const std::string name = r.sub->get_name();
         const Context context{library, out, err, [&, name](const std::string& what) { return usage_error(name, what); }};
-        const int status = runner(context);
+        const int status = r.runner(context);
         // No library here and none named: say where the shipped one is.
         std::error_code ec;
-        if (status == exit_file && reads_library(name) && library_opt->count() == 0 &&
+        if (status == exit_file && r.reads_library && library_opt->count() == 0 &&
             !std::filesystem::exists(library, ec))
             err << tempnet::shipped_library_hint(tempnet::HintFor::command_line);
         return status;

@@ -27,15 +27,15 @@ std::string error_text(std::string_view text) {
     return out;
 }
 
+std::string cutoff_warning(const tempnet::TcovSearch& search) {
+    return "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = " + tempnet::format_lg(search.tcov_searched) +
+           ", using 1.0";
+}
+
 std::string check_error(const tempnet::ParameterCheck& check) {
-    static const std::pair<const char*, const char*> options[] = {
-        {"ltf", "--ltf"}, {"tco", "--tco"}, {"t_typ", "--t-typ"}, {"rate", "--rate"}, {"vmcv", "--vmcv"}, {"cells", "--cells"}};
-    std::string option;
-    for (const auto& [entry, name] : options)
-        if (check.entry == entry) option = name;
-    const std::size_t start = check.message.find_first_not_of(' ');
-    const std::string what = check.message.substr(start == std::string::npos ? 0 : start);
-    return "tempnet: " + (option.empty() ? what : option + ": " + what);
+    if (!check.failed) return "tempnet: the entries passed their check";
+    const tempnet::EntryInfo& e = tempnet::entry_info(*check.failed);
+    return "tempnet: " + std::string(e.option) + ": " + std::string(e.check_text);
 }
 
 std::optional<double> parse_number(std::string_view text) {

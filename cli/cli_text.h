@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/network.h"
 #include "core/parameter_check.h"
 
 namespace tempnet_cli {
@@ -11,6 +12,8 @@ namespace tempnet_cli {
 // A message for standard error: "tempnet: " and the text without its leading
 // blanks, ending in a newline.
 std::string error_text(std::string_view text);
+// The search's warning when the cut-off voltage left its range.
+std::string cutoff_warning(const tempnet::TcovSearch& search);
 // A failed range check naming its option: "tempnet: --cells: Number of ...",
 // without a newline.
 std::string check_error(const tempnet::ParameterCheck& check);

@@ -28,6 +28,9 @@ struct Command {
     // Adds the options to the command's subcommand and returns what runs it;
     // the runner's state (the option values) lives in the returned closure.
     std::function<Runner(CLI::App& sub)> setup;
+    // A file error then gets the hint where the shipped library is, when no
+    // --library was given and the default file is missing.
+    bool reads_library = false;
 };
 
 // A number option's check: the whole text one finite number.

@@ -1,5 +1,7 @@
 #pragma once
-// The three commands over the design core, apart from argument parsing.
+// What the commands run once their arguments are parsed: list, fit and design,
+// and the design run that compare and tolerance share.
+#include <array>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -30,7 +32,7 @@ struct DesignOptions {
     std::string library = tempnet::library_file_name;
     int thermistor = 0;               // 1-based row; 0 when `part` chooses
     std::optional<std::string> part;  // the first row with exactly this part name
-    std::optional<double> vcc, vsns, ltf, tco, t_typ, rate, vmcv, cells;
+    std::array<std::optional<double>, tempnet::entry_count> entries;  // by EntryId; unset: the default
     std::optional<double> rt1, rt2;   // used as given instead of the E96 rounding
     tempnet::PartChoice parts = tempnet::default_part_choice;  // the parts on the board
     std::optional<double> dissipation;  // the thermistor's dissipation constant, mW per degree C

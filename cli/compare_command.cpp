@@ -44,7 +44,7 @@ std::string signed_fixed(double x, int precision) {
     return x > 0 || (x == 0 && !std::signbit(x)) ? "+" + s : s;
 }
 
-std::string entries_line(const tempnet::DesignParameters& e) {
+std::string entries_line(const tempnet::Entries& e) {
     using tempnet::format_lg;
     return "Vcc " + format_lg(e.vcc) + " V, Vsns " + format_lg(e.vsns) + " V, LTF " + format_lg(e.ltf) +
            " degrees C, TCO " + format_lg(e.tco) + " degrees C, dT/dt " + format_lg(e.dTdt_typ_rate) +
@@ -75,7 +75,7 @@ std::string tolerances_line(const tempnet::Tolerances& t) {
            format_lg(t.vcc) + ", references " + format_lg(t.ref);
 }
 
-std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
+std::string compare_text(const tempnet::Comparison& c, const tempnet::Entries& e,
                          const tempnet::Tolerances& t, const tempnet::PartChoice& parts) {
     const std::vector<std::string> heads = {"Rank", "#",    "Manufacturer", "Part Name", "R25",    "Beta",
                                             "RT1",  "RT2",  "LTF",          "dLTF",      "Prohibit", "TCO",
@@ -124,7 +124,7 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::DesignPara
 
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
-std::string compare_json(const tempnet::Comparison& c, const tempnet::DesignParameters& e,
+std::string compare_json(const tempnet::Comparison& c, const tempnet::Entries& e,
                          const tempnet::Tolerances& t, const tempnet::PartChoice& parts) {
     Json doc;
     doc["entries"] = {{"vcc", e.vcc},   {"vsns", e.vsns},   {"ltf", e.ltf},   {"tco", e.tco},
@@ -204,7 +204,7 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
         err << error_text(lib.message);
         return exit_file;
     }
-    const tempnet::DesignParameters entries = entries_of(o);
+    const tempnet::Entries entries = entries_of(o);
     const tempnet::Comparison c =
         tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts, o.dissipation);
     if (!c.check.passed) {
@@ -221,7 +221,7 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
 }  // namespace
 
 Command compare_command() {
-    return {"compare",
+    Command command{"compare",
             "Design the same entries with every thermistor of the library and rank them: R25, beta,\n"
             "RT1/RT2 as --pick chooses them, the thresholds they achieve and their errors, the worst-case\n"
             "errors over every corner of the tolerances, the current at 25 degrees C. Ranked by the\n"
@@ -256,6 +256,8 @@ Command compare_command() {
                     return run_compare(design, t, s->format_text, c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

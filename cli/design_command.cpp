@@ -103,21 +103,16 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     if (run.row) chosen = library[static_cast<std::size_t>(run.row - 1)];
 
     // Choosing the thermistor loads the defaults; the options then stand for the form's entries.
-    tempnet::DesignRecord d;
-    d.C = chosen.C;
-    d.maker_name = chosen.maker_name;
-    d.part_name = chosen.part_name;
-    apply_entries(o, d);
-
     run.parts = o.parts;
-    run.design = tempnet::run_design(d, {o.rt1, o.rt2}, o.parts);
-    if (!run.design.check.passed) {
+    run.design = tempnet::run_design(chosen, entries_of(o), {o.rt1, o.rt2}, o.parts);
+    const tempnet::Cutoff& cutoff = run.design.cutoff;
+    if (!cutoff.check.passed) {
         outcome.status = exit_usage;
-        outcome.message = check_error(run.design.check);
+        outcome.message = check_error(cutoff.check);
         return outcome;
     }
     // The search's box text only where a design follows: a range error says it all.
-    if (run.design.search.warning) run.warnings.push_back(run.design.search.message);
+    if (cutoff.search.warning) run.warnings.push_back(cutoff_warning(cutoff.search));
     run.diagnosis = tempnet::diagnose(run.design, o.parts);
     return outcome;
 }
@@ -156,7 +151,7 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
                        : tempnet::PlotRange{run.design.record.vts_t_from, run.design.record.vts_t_to};
         const std::string wrong = plot_range(choice, fallback, range);
         if (!wrong.empty()) {
-            err << "tempnet: " << wrong << '\n';
+            err << error_text(wrong);
             return exit_usage;
         }
     }
@@ -208,14 +203,14 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
         if (const int status = save_design_option(*files, kept, err)) return status;
     }
     // The output is written as usual; the findings follow on standard error.
-    for (const tempnet::Finding& f : outcome.run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
+    for (const tempnet::Finding& f : outcome.run.diagnosis) err << error_text(finding_line(f));
     return tempnet::any_unusable(outcome.run.diagnosis) ? exit_unworkable : exit_ok;
 }
 
 }  // namespace
 
 Command design_command() {
-    return {"design",
+    Command command{"design",
             "Design the network: cut-off voltage, checks, R1-R3, RT1, RT2 (rounded to E96\n"
             "unless given), RB1, RB2, and the thresholds and rates they achieve.",
             "tempnet [--library FILE] design (--thermistor N | --part TEXT) [OPTIONS]",
@@ -277,6 +272,8 @@ Command design_command() {
                     return write_design(design, choice, c.out, c.err, &s->files);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

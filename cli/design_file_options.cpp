@@ -37,12 +37,11 @@ int load_design_option(const DesignFileOptionSet& s, DesignOptions& o, std::ostr
         return exit_usage;
     }
     const tempnet::DesignFile& f = r.file;
-    const std::pair<std::optional<double>*, double> entries[] = {
-        {&o.vcc, f.entries.vcc},     {&o.vsns, f.entries.vsns},          {&o.ltf, f.entries.ltf},
-        {&o.tco, f.entries.tco},     {&o.t_typ, f.entries.t_typ},        {&o.rate, f.entries.dTdt_typ_rate},
-        {&o.vmcv, f.entries.vmcv},   {&o.cells, f.entries.cells}};
-    for (const auto& [option, value] : entries)
-        if (!*option) *option = value;
+    // The options given stand before the file's entries.
+    for (const tempnet::EntryInfo& e : tempnet::entry_table) {
+        std::optional<double>& option = o.entries[static_cast<std::size_t>(e.id)];
+        if (!option) option = f.entries.*e.field;
+    }
     if (use == FileUse::design) {
         if (!o.rt1) o.rt1 = f.rt1;
         if (!o.rt2) o.rt2 = f.rt2;
@@ -60,9 +59,8 @@ tempnet::Tolerances file_tolerances(const DesignOptions& o) {
 
 tempnet::DesignFile design_file_of(const DesignOptions& o, const DesignRun& run) {
     tempnet::DesignFile f = o.design_file.value_or(tempnet::DesignFile{});
-    const tempnet::DesignRecord& d = run.design.record;
-    f.thermistor = {d.C, d.maker_name, d.part_name};
-    f.entries = run.design.entered;
+    f.thermistor = run.design.thermistor;
+    f.entries = run.design.entries;
     f.pick = o.parts.pick;
     f.series = o.parts.series;
     f.rt1 = o.rt1;

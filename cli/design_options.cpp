@@ -14,29 +14,23 @@ CLI::Validator row_check() {
         "");
 }
 
-// The design's numeric options, read as text and converted by parse_number.
-struct NumberOption {
+// RT1/RT2 and the dissipation constant besides the entries, read as text
+// and converted by parse_number; 0 and below refused.
+struct RtOption {
     const char* name;
     const char* help;
     const char* unit;
     std::optional<double> DesignOptions::*field;
-    bool positive;  // 0 and below refused where it is read
 };
 
-const NumberOption number_options[] = {
-    {"--vcc", "supply voltage Vcc, above 0 (default 5.0)", "V", &DesignOptions::vcc, true},
-    {"--vsns", "SNS pin voltage while charging (default 0.235)", "V", &DesignOptions::vsns, false},
-    {"--ltf", "low temperature fault threshold, -10 to 10 (default 10)", "DEGC", &DesignOptions::ltf, false},
-    {"--tco", "high temperature cut-off threshold, 40 to 60 (default 50)", "DEGC", &DesignOptions::tco, false},
-    {"--t-typ", "temperature of the wanted sensitivity, 0 to 50 (default 30)", "DEGC", &DesignOptions::t_typ, false},
-    {"--rate", "wanted dT/dt sensitivity, 0.5 to 5 (default 1.0)", "DEGC/MIN", &DesignOptions::rate, false},
-    {"--vmcv", "maximum cell voltage, 1.5 to 2.0 (default 1.8)", "V", &DesignOptions::vmcv, false},
-    {"--cells", "cells per battery, 2 to 12, fractions allowed (default 4)", "N", &DesignOptions::cells, false},
-    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1, true},
-    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2, true},
+const RtOption rt_options[] = {
+    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1},
+    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2},
     {"--dissipation", "the thermistor's dissipation constant (above 0): its self-heating moves each\n"
-     "threshold down by the power in it over this", "MW_PER_C", &DesignOptions::dissipation, true},
+     "threshold down by the power in it over this", "MW_PER_C", &DesignOptions::dissipation},
 };
+
+std::optional<double>& option_of(DesignOptions& o, tempnet::EntryId id) { return o.entries[static_cast<std::size_t>(id)]; }
 
 }  // namespace
 
@@ -50,10 +44,15 @@ void add_design_options(CLI::App& sub, DesignOptionSet& s, bool with_thermistor)
                          ->type_name("TEXT");
         s.row_opt->excludes(s.part_opt);
     }
-    for (const NumberOption& n : number_options)
-        sub.add_option(n.name, s.number_texts[n.name], n.help)
-            ->type_name(n.unit)
-            ->check(n.positive ? positive_number_check() : number_check());
+    // The supply is refused at 0 and below where it is read; the checked entries by their range.
+    for (const tempnet::EntryInfo& e : tempnet::entry_table) {
+        const std::string name(e.option);
+        sub.add_option(name, s.number_texts[name], tempnet::entry_help(e))
+            ->type_name(std::string(e.unit))
+            ->check(e.id == tempnet::EntryId::vcc ? positive_number_check() : number_check());
+    }
+    for (const RtOption& r : rt_options)
+        sub.add_option(r.name, s.number_texts[r.name], r.help)->type_name(r.unit)->check(positive_number_check());
 }
 
 std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
@@ -65,24 +64,20 @@ std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
         if (s.row_opt->count()) o.thermistor = *parse_row(s.row_text);
         if (s.part_opt->count()) o.part = s.part_text;
     }
-    for (const NumberOption& n : number_options)
-        if (s.sub->count(n.name)) o.*(n.field) = parse_number(s.number_texts.at(n.name));
+    for (const tempnet::EntryInfo& e : tempnet::entry_table) {
+        const std::string name(e.option);
+        if (s.sub->count(name)) option_of(o, e.id) = parse_number(s.number_texts.at(name));
+    }
+    for (const RtOption& r : rt_options)
+        if (s.sub->count(r.name)) o.*(r.field) = parse_number(s.number_texts.at(r.name));
     return "";
 }
 
-void apply_entries(const DesignOptions& o, tempnet::DesignRecord& d) {
-    tempnet::load_parameter_defaults(d);
-    const std::pair<const std::optional<double>*, double*> given[] = {
-        {&o.vcc, &d.vcc},     {&o.vsns, &d.vsns},          {&o.ltf, &d.ltf},   {&o.tco, &d.tco},
-        {&o.t_typ, &d.t_typ}, {&o.rate, &d.dTdt_typ_rate}, {&o.vmcv, &d.vmcv}, {&o.cells, &d.cells}};
-    for (const auto& [option, field] : given)
-        if (*option) *field = **option;
-}
-
-tempnet::DesignParameters entries_of(const DesignOptions& o) {
-    tempnet::DesignRecord d;
-    apply_entries(o, d);
-    return tempnet::saved_parameters(d);
+tempnet::Entries entries_of(const DesignOptions& o) {
+    tempnet::Entries e = tempnet::default_entries;
+    for (const tempnet::EntryInfo& info : tempnet::entry_table)
+        if (const auto& given = o.entries[static_cast<std::size_t>(info.id)]) e.*info.field = *given;
+    return e;
 }
 
 }  // namespace tempnet_cli

@@ -26,9 +26,7 @@ void add_design_options(CLI::App& sub, DesignOptionSet& s, bool with_thermistor)
 // thermistor is missing (with the thermistor options), otherwise empty.
 std::string read_design_options(const DesignOptionSet& s, DesignOptions& o);
 
-// The record's eight entries: the defaults, then the options given.
-void apply_entries(const DesignOptions& o, tempnet::DesignRecord& d);
-// The same as the entries alone.
-tempnet::DesignParameters entries_of(const DesignOptions& o);
+// The eight entries: the defaults, then the options given.
+tempnet::Entries entries_of(const DesignOptions& o);
 
 }  // namespace tempnet_cli

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,15 +24,30 @@ std::string dump(const Json& j, int indent) {
     return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-// Numbers go in as they are (null when not finite); the places of the ones
-// that are not finite are collected for the "nonfinite" list.
-struct NumberSink {
+// The document being written. Numbers go in as they are (null when not
+// finite); the places of the ones that are not finite are collected for the
+// "nonfinite" list.
+struct JsonOut {
+    Json doc;
     std::vector<std::pair<std::string, std::string>> nonfinite;  // field, reason
 
-    Json operator()(const std::string& where, double x) {
+    Json value(const std::string& where, double x) {
         if (std::isfinite(x)) return x;
         nonfinite.emplace_back(where, std::isnan(x) ? "not a number" : x > 0 ? "positive infinity" : "negative infinity");
         return nullptr;
+    }
+
+    // The number at a dotted path of objects, "thresholds.ltf.entered".
+    void put(const std::string& path, double x) { at(path) = value(path, x); }
+
+    Json& at(const std::string& path) {
+        Json* j = &doc;
+        for (std::size_t from = 0;;) {
+            const std::size_t dot = path.find('.', from);
+            j = &(*j)[path.substr(from, dot - from)];
+            if (dot == std::string::npos) return *j;
+            from = dot + 1;
+        }
     }
 };
 
@@ -43,126 +59,134 @@ Json parts_json(const tempnet::PartChoice& c) {
             {"description", tempnet::parts_description(c)}};
 }
 
-}  // namespace
-
-std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
-
-std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating) {
-    const tempnet::DesignResult& r = run.design;
-    const tempnet::DesignRecord& d = r.record;
-    NumberSink num;
-    Json doc;
-    doc["thermistor"] = run.row ? Json(run.row) : Json(nullptr);  // null: a design file's thermistor
-
-    Json& rec = doc["record"];
-    rec["C"] = Json::array();
-    for (std::size_t i = 0; i < 3; ++i) rec["C"].push_back(num("record.C[" + std::to_string(i) + "]", d.C[i]));
-    rec["maker_name"] = d.maker_name;
-    rec["part_name"] = d.part_name;
+void put_record(JsonOut& out, const tempnet::DesignRecord& d) {
+    Json& coefficients = out.at("record.C") = Json::array();
+    for (std::size_t i = 0; i < 3; ++i) coefficients.push_back(out.value("record.C[" + std::to_string(i) + "]", d.C[i]));
+    out.at("record.maker_name") = d.maker_name;
+    out.at("record.part_name") = d.part_name;
     const std::pair<const char*, double> fields[] = {
         {"vcc", d.vcc}, {"vsns", d.vsns}, {"ltf", d.ltf}, {"tco", d.tco}, {"t_typ", d.t_typ},
         {"dTdt_typ_rate", d.dTdt_typ_rate}, {"vmcv", d.vmcv}, {"cells", d.cells}, {"tcov", d.tcov},
         {"r1", d.r1}, {"r2", d.r2}, {"r3", d.r3}};
-    for (const auto& [name, value] : fields) rec[name] = num(std::string("record.") + name, value);
-    rec["upper_pin"] = d.upper_pin;
-    rec["lower_pin"] = d.lower_pin;
+    for (const auto& [name, value] : fields) out.put(std::string("record.") + name, value);
+    out.at("record.upper_pin") = d.upper_pin;
+    out.at("record.lower_pin") = d.lower_pin;
     const std::pair<const char*, double> results[] = {
         {"rt1", d.rt1}, {"rt2", d.rt2}, {"rb1", d.rb1}, {"rb2", d.rb2}, {"t_prohibit", d.t_prohibit},
         {"dTdt_min_rate", d.dTdt_min_rate}, {"dTdt_max_rate", d.dTdt_max_rate},
         {"vts_t_from", d.vts_t_from}, {"vts_t_to", d.vts_t_to}};
-    for (const auto& [name, value] : results) rec[name] = num(std::string("record.") + name, value);
+    for (const auto& [name, value] : results) out.put(std::string("record.") + name, value);
+}
 
-    // e96 is -1 where a value lies outside 10 ohms to 1 Mohm, as the guide shows it.
-    Json& resistors = doc["resistors"];
-    const std::pair<const char*, double> calculated[] = {
-        {"R1", d.r1}, {"R2", d.r2}, {"R3", d.r3}, {"RT1", r.rt1_calculated}, {"RT2", r.rt2_calculated},
-        {"RB1", d.rb1}, {"RB2", d.rb2}};
-    for (const auto& [name, value] : calculated) {
-        const std::string where = std::string("resistors.") + name + ".";
-        Json& one = resistors[name];
-        one["calculated"] = num(where + "calculated", value);
-        one["e96"] = num(where + "e96", tempnet::rt_form_value(value));
-        if (std::string_view(name) == "RT1") one["used"] = num(where + "used", d.rt1);
-        if (std::string_view(name) == "RT2") one["used"] = num(where + "used", d.rt2);
+// e96 is -1 where a value lies outside 10 ohms to 1 Mohm, as the guide shows it.
+void put_resistors(JsonOut& out, const tempnet::DesignResult& r) {
+    const tempnet::Network& n = r.network;
+    const struct {
+        const char* name;
+        double calculated;
+        std::optional<double> used;
+    } resistors[] = {{"R1", n.r1, {}},  {"R2", n.r2, {}},  {"R3", n.r3, {}},        {"RT1", n.rt1, r.record.rt1},
+                     {"RT2", n.rt2, r.record.rt2}, {"RB1", n.rb1, {}}, {"RB2", n.rb2, {}}};
+    for (const auto& x : resistors) {
+        const std::string where = std::string("resistors.") + x.name + ".";
+        out.put(where + "calculated", x.calculated);
+        out.put(where + "e96", tempnet::rt_form_value(x.calculated));
+        if (x.used) out.put(where + "used", *x.used);
     }
+}
 
-    Json& thresholds = doc["thresholds"];
-    thresholds["ltf"]["entered"] = num("thresholds.ltf.entered", r.entered.ltf);
-    thresholds["ltf"]["achieved"] = num("thresholds.ltf.achieved", d.ltf);
-    thresholds["tco"]["entered"] = num("thresholds.tco.entered", r.entered.tco);
-    thresholds["tco"]["achieved"] = num("thresholds.tco.achieved", d.tco);
-    thresholds["t_prohibit"]["achieved"] = num("thresholds.t_prohibit.achieved", d.t_prohibit);
-    thresholds["tcov"]["achieved"] = num("thresholds.tcov.achieved", d.tcov);
+void put_thresholds_and_rates(JsonOut& out, const tempnet::DesignResult& r) {
+    const tempnet::Entries& e = r.entries;
+    const tempnet::NetworkFigures& a = r.achieved.figures;
+    out.put("thresholds.ltf.entered", e.ltf);
+    out.put("thresholds.ltf.achieved", a.ltf);
+    out.put("thresholds.tco.entered", e.tco);
+    out.put("thresholds.tco.achieved", a.tco);
+    out.put("thresholds.t_prohibit.achieved", a.t_prohibit);
+    out.put("thresholds.tcov.achieved", r.cutoff.search.tcov);
+    out.put("rates.t_typ", e.t_typ);
+    out.put("rates.entered", e.dTdt_typ_rate);
+    out.put("rates.min", a.dTdt_min_rate);
+    out.put("rates.typ", a.dTdt_typ_rate);
+    out.put("rates.max", a.dTdt_max_rate);
+}
 
-    Json& rates = doc["rates"];
-    rates["t_typ"] = num("rates.t_typ", d.t_typ);
-    rates["entered"] = num("rates.entered", r.entered.dTdt_typ_rate);
-    rates["min"] = num("rates.min", d.dTdt_min_rate);
-    rates["typ"] = num("rates.typ", d.dTdt_typ_rate);
-    rates["max"] = num("rates.max", d.dTdt_max_rate);
-
-    const tempnet::AsBuilt& a = r.as_built;
-    Json& built = doc["as_built"];
-    built["parts"] = parts_json(run.parts);
+void put_as_built(JsonOut& out, const tempnet::AsBuilt& a, const tempnet::PartChoice& choice,
+                  const std::optional<tempnet::SelfHeating>& heating) {
+    out.at("as_built.parts") = parts_json(choice);
     const std::pair<const char*, double> parts[] = {
         {"R1", a.values.r1}, {"R2", a.values.r2}, {"R3", a.values.r3}, {"RT1", a.values.rt1},
         {"RT2", a.values.rt2}, {"RB1", a.values.rb1}, {"RB2", a.values.rb2}};
-    for (const auto& [name, value] : parts) built["resistors"][name] = num(std::string("as_built.resistors.") + name, value);
+    for (const auto& [name, value] : parts) out.put(std::string("as_built.resistors.") + name, value);
     const tempnet::NetworkFigures f = heating ? tempnet::self_heated(a.figures, *heating) : a.figures;
     const std::pair<const char*, double> figures[] = {
         {"tcov", f.tcov}, {"mcv_pin", f.mcv_pin}, {"max_battery_voltage", f.max_battery_voltage},
-        {"max_cell_voltage", f.max_cell_voltage}, {"ltf", f.ltf}, {"t_prohibit", f.t_prohibit}, {"tco", f.tco}};
-    for (const auto& [name, value] : figures) built[name] = num(std::string("as_built.") + name, value);
-    built["rates"]["min"] = num("as_built.rates.min", f.dTdt_min_rate);
-    built["rates"]["typ"] = num("as_built.rates.typ", f.dTdt_typ_rate);
-    built["rates"]["max"] = num("as_built.rates.max", f.dTdt_max_rate);
+        {"max_cell_voltage", f.max_cell_voltage}, {"ltf", f.ltf}, {"t_prohibit", f.t_prohibit}, {"tco", f.tco},
+        {"rates.min", f.dTdt_min_rate}, {"rates.typ", f.dTdt_typ_rate}, {"rates.max", f.dTdt_max_rate},
+        {"levels.ltf", a.levels.ltf}, {"levels.tcov", a.levels.tcov}, {"levels.prohibit", a.levels.prohibit}};
+    for (const auto& [name, value] : figures) out.put(std::string("as_built.") + name, value);
+}
 
-    built["levels"]["ltf"] = num("as_built.levels.ltf", a.levels.ltf);
-    built["levels"]["tcov"] = num("as_built.levels.tcov", a.levels.tcov);
-    built["levels"]["prohibit"] = num("as_built.levels.prohibit", a.levels.prohibit);
+// The levels the evaluation compares with, as the result screen and the report use them.
+void put_levels(JsonOut& out, const tempnet::DesignResult& r) {
+    const tempnet::ChipLevels levels = tempnet::levels_with_tcov(r.cutoff.search.tcov, r.entries.vmcv);
+    out.put("levels.ltf", levels.ltf);
+    out.put("levels.tcov", levels.tcov);
+    out.put("levels.prohibit", levels.prohibit);
+}
 
-    if (heating) doc["self_heating"] = self_heating_json(*heating, a.figures);
-
-    // The levels the evaluation compares with, as the result screen and the report use them.
-    const tempnet::ChipLevels levels = tempnet::levels_with_tcov(d.tcov, d.vmcv);
-    doc["levels"]["ltf"] = num("levels.ltf", levels.ltf);
-    doc["levels"]["tcov"] = num("levels.tcov", levels.tcov);
-    doc["levels"]["prohibit"] = num("levels.prohibit", levels.prohibit);
-
-    // The report's table with the current the network draws at each row, in microamperes.
-    doc["vts_table"] = Json::array();
-    for (const tempnet::VtsRow& row : tempnet::vts_table(d)) {
-        const std::string where = "vts_table[" + std::to_string(doc["vts_table"].size()) + "].";
+// The report's table with the current the network draws at each row, in microamperes.
+void put_vts_table(JsonOut& out, const tempnet::DesignResult& r) {
+    Json& rows = out.at("vts_table") = Json::array();
+    for (const tempnet::VtsRow& row : tempnet::vts_table(r.record)) {
+        const std::string where = "vts_table[" + std::to_string(rows.size()) + "].";
         Json one;
-        one["t"] = num(where + "t", row.t);
-        one["charging"] = num(where + "charging", row.charging);
-        one["not_charging"] = num(where + "not_charging", row.not_charging);
-        one["current_charging_uA"] = num(where + "current_charging_uA", tempnet::ts_current(r.values, row.t, true) * 1e6);
-        one["current_not_charging_uA"] =
-            num(where + "current_not_charging_uA", tempnet::ts_current(r.values, row.t, false) * 1e6);
-        doc["vts_table"].push_back(one);
+        const auto cell = [&](const char* name, double x) { one[name] = out.value(where + name, x); };
+        cell("t", row.t);
+        cell("charging", row.charging);
+        cell("not_charging", row.not_charging);
+        cell("current_charging_uA", tempnet::ts_current(r.achieved.values, row.t, true) * 1e6);
+        cell("current_not_charging_uA", tempnet::ts_current(r.achieved.values, row.t, false) * 1e6);
+        rows.push_back(one);
     }
+}
 
-    doc["warnings"] = Json::array();
-    for (const std::string& warning : run.warnings) doc["warnings"].push_back(warning);
-
-    doc["diagnosis"] = Json::array();
-    for (const tempnet::Finding& finding : run.diagnosis) {
+void put_diagnosis(JsonOut& out, const std::vector<tempnet::Finding>& findings) {
+    Json& list = out.at("diagnosis") = Json::array();
+    for (const tempnet::Finding& finding : findings) {
         Json one;
-        one["code"] = finding.code;
+        one["code"] = std::string(tempnet::code_text(finding.code));
         one["unusable"] = finding.unusable;
         one["quantity"] = finding.quantity;
         // A quantity without a value is what the finding is about, not a fault of the output.
         one["value"] = std::isfinite(finding.value) ? Json(finding.value) : Json(nullptr);
         one["why"] = finding.why;
         one["what_works"] = finding.what_works.empty() ? Json(nullptr) : Json(finding.what_works);
-        doc["diagnosis"].push_back(one);
+        list.push_back(one);
     }
+}
 
+}  // namespace
+
+std::string json_string(std::string_view text) { return dump(Json(std::string(text)), -1); }
+
+std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfHeating>& heating) {
+    const tempnet::DesignResult& r = run.design;
+    JsonOut out;
+    out.doc["thermistor"] = run.row ? Json(run.row) : Json(nullptr);  // null: a design file's thermistor
+    put_record(out, r.record);
+    put_resistors(out, r);
+    put_thresholds_and_rates(out, r);
+    put_as_built(out, r.as_built, run.parts, heating);
+    if (heating) out.doc["self_heating"] = self_heating_json(*heating, r.as_built.figures);
+    put_levels(out, r);
+    put_vts_table(out, r);
+    out.doc["warnings"] = run.warnings;
+    put_diagnosis(out, run.diagnosis);
     Json nonfinite = Json::array();
-    for (const auto& [field, reason] : num.nonfinite) nonfinite.push_back({{"field", field}, {"reason", reason}});
-    doc["nonfinite"] = nonfinite;
-    return dump(doc, 2) + "\n";
+    for (const auto& [field, reason] : out.nonfinite) nonfinite.push_back({{"field", field}, {"reason", reason}});
+    out.doc["nonfinite"] = nonfinite;
+    return dump(out.doc, 2) + "\n";
 }
 
 std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& parts) {

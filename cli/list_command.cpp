@@ -75,7 +75,7 @@ int run_list(const std::string& library, std::ostream& out, std::ostream& err) {
 }
 
 Command list_command() {
-    return {"list",
+    Command command{"list",
             "List the thermistors of the library, numbered from 1: coefficients, R25 and\n"
             "B25/85 (from the model, ln(R25/R85) / (1/298 - 1/358)).",
             "tempnet [--library FILE] list [--format text|json]",
@@ -89,6 +89,8 @@ Command list_command() {
                     return *format == "json" ? run_list_json(c.library, c.out, c.err) : run_list(c.library, c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

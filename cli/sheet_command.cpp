@@ -73,7 +73,7 @@ int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tole
 }  // namespace
 
 Command sheet_command() {
-    return {"sheet",
+    Command command{"sheet",
             "The design sheet: one self-contained HTML page (no script, nothing fetched) that prints on\n"
             "one A4 page, with the thermistor and entries, the schematic with the as-built values, the\n"
             "parts list, the TS-voltage plot with the worst-case bands, the thresholds with their worst\n"
@@ -106,6 +106,8 @@ Command sheet_command() {
                                        c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

@@ -68,15 +68,15 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     const std::vector<tempnet::Finding>& findings = outcome.run.diagnosis;
     // Parts off a network that cannot work say nothing: only the findings.
     if (tempnet::any_unusable(findings)) {
-        for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
-        err << "tempnet: no tolerance analysis without a workable network\n";
+        for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
+        err << error_text("no tolerance analysis without a workable network");
         return exit_unworkable;
     }
 
     ToleranceRun t;
     t.row = outcome.run.row;
-    t.maker = printable_name(outcome.run.design.record.maker_name);
-    t.part = printable_name(outcome.run.design.record.part_name);
+    t.maker = printable_name(outcome.run.design.thermistor.maker_name);
+    t.part = printable_name(outcome.run.design.thermistor.part_name);
     t.base = tempnet::tolerance_base(outcome.run.design);
     t.parts = outcome.run.parts;
     t.settings = s.settings;
@@ -88,14 +88,14 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
         tempnet::apply_self_heating(t.analysis.worst.figures, *t.heating);
     }
     out << (json ? tolerance_json(t) : tolerance_text(t));
-    for (const tempnet::Finding& f : findings) err << "tempnet: " << finding_line(f) << '\n';
+    for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
     return exit_ok;
 }
 
 }  // namespace
 
 Command tolerance_command() {
-    return {"tolerance",
+    Command command{"tolerance",
             "The design (as tempnet design makes it) with its parts off their values: the worst case\n"
             "over all corners of the tolerances, a Monte Carlo of many boards with percentiles and the\n"
             "yield within a window around the entered LTF and TCO, the sensitivity to each part, and\n"
@@ -167,6 +167,8 @@ Command tolerance_command() {
                     return run_tolerance(design, setup, s->format_text == "json", c.out, c.err);
                 };
             }};
+    command.reads_library = true;
+    return command;
 }
 
 }  // namespace tempnet_cli

@@ -2,6 +2,7 @@
 # arguments it runs the command line instead.
 file(GLOB guide_screen_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/guide/shell/*.cpp
+    ${CMAKE_SOURCE_DIR}/guide/flow/*.cpp
     ${CMAKE_SOURCE_DIR}/guide/thermistor/*.cpp
     ${CMAKE_SOURCE_DIR}/guide/design/*.cpp)
 add_library(guide_screens STATIC ${guide_screen_sources})

@@ -21,10 +21,10 @@ ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<F
                              const Tolerances& tolerances, std::optional<double> dissipation) {
     ComparisonRow c;
     c.row = row;
-    c.maker_name = r.record.maker_name;
-    c.part_name = r.record.part_name;
-    c.r25 = thermistor_res(r.record.C, 25);
-    c.beta = beta_25_85(r.record.C);
+    c.maker_name = r.thermistor.maker_name;
+    c.part_name = r.thermistor.part_name;
+    c.r25 = thermistor_res(r.thermistor.C, 25);
+    c.beta = beta_25_85(r.thermistor.C);
     const AsBuilt& a = r.as_built;
     c.rt1 = a.values.rt1;
     c.rt2 = a.values.rt2;
@@ -36,21 +36,21 @@ ComparisonRow comparison_row(int row, const DesignResult& r, const std::vector<F
     c.ltf = shown.ltf;
     c.t_prohibit = shown.t_prohibit;
     c.tco = shown.tco;
-    c.ltf_error = c.ltf - r.entered.ltf;
-    c.tco_error = c.tco - r.entered.tco;
+    c.ltf_error = c.ltf - r.entries.ltf;
+    c.tco_error = c.tco - r.entries.tco;
     c.current_25_uA = ts_current(a.values, 25, false) * 1e6;
     c.workable = !any_unusable(findings);
     // Each code once: several resistors may share one.
     for (bool unusable : {true, false})
         for (const Finding& f : findings)
-            if (f.unusable == unusable && std::find(c.codes.begin(), c.codes.end(), f.code) == c.codes.end())
-                c.codes.push_back(f.code);
+            if (f.unusable == unusable && std::find(c.codes.begin(), c.codes.end(), code_text(f.code)) == c.codes.end())
+                c.codes.emplace_back(code_text(f.code));
     if (c.workable) {
         // Parts off a network that cannot work say nothing.
         WorstCase w = worst_case(tolerance_base(r), variable_tolerances(tolerances));
         if (c.self_heating) apply_self_heating(w.figures, *c.self_heating);
-        c.ltf_worst_error = worst_error(w.figures[tf_ltf], r.entered.ltf);
-        c.tco_worst_error = worst_error(w.figures[tf_tco], r.entered.tco);
+        c.ltf_worst_error = worst_error(w.figures[tf_ltf], r.entries.ltf);
+        c.tco_worst_error = worst_error(w.figures[tf_tco], r.entries.tco);
     }
     c.worst_score = !std::isnan(c.ltf_worst_error) && !std::isnan(c.tco_worst_error);
     c.score = c.worst_score ? std::max(c.ltf_worst_error, c.tco_worst_error)
@@ -69,20 +69,15 @@ void rank_rows(std::vector<ComparisonRow>& rows) {
     });
 }
 
-Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
+Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const Entries& entries,
                                const RtValues& rt, const Tolerances& tolerances, const PartChoice& parts,
                                std::optional<double> dissipation) {
     Comparison c;
     for (std::size_t i = 0; i < library.size(); ++i) {
-        DesignRecord d;
-        d.C = library[i].C;
-        d.maker_name = library[i].maker_name;
-        d.part_name = library[i].part_name;
-        restore_parameters(d, entries);
-        const DesignResult r = run_design(d, rt, parts);
-        c.check = r.check;
+        const DesignResult r = run_design(library[i], entries, rt, parts);
+        c.check = r.cutoff.check;
         // The range check reads the entries only: it fails for every thermistor alike.
-        if (!r.check.passed) {
+        if (!c.check.passed) {
             c.rows.clear();
             return c;
         }

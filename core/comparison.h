@@ -60,7 +60,7 @@ struct Comparison {
 // Each thermistor with `entries` in place of the defaults its choice loads,
 // and `rt` where given, as `tempnet design` makes it; its worst case as
 // `tempnet tolerance` finds it.
-Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
+Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const Entries& entries,
                                const RtValues& rt = {}, const Tolerances& tolerances = {},
                                const PartChoice& parts = {}, std::optional<double> dissipation = {});
 

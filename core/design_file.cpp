@@ -28,13 +28,13 @@ constexpr std::size_t max_design_file_bytes = 1024 * 1024;
 // The eight entries under their keys, in the form's order.
 struct EntryKey {
     const char* key;
-    double DesignParameters::*field;
+    double Entries::*field;
 };
 const EntryKey entry_keys[] = {
-    {"vcc", &DesignParameters::vcc},     {"vsns", &DesignParameters::vsns},
-    {"ltf", &DesignParameters::ltf},     {"tco", &DesignParameters::tco},
-    {"t_typ", &DesignParameters::t_typ}, {"rate", &DesignParameters::dTdt_typ_rate},
-    {"vmcv", &DesignParameters::vmcv},   {"cells", &DesignParameters::cells},
+    {"vcc", &Entries::vcc},     {"vsns", &Entries::vsns},
+    {"ltf", &Entries::ltf},     {"tco", &Entries::tco},
+    {"t_typ", &Entries::t_typ}, {"rate", &Entries::dTdt_typ_rate},
+    {"vmcv", &Entries::vmcv},   {"cells", &Entries::cells},
 };
 
 struct ToleranceKey {
@@ -115,12 +115,10 @@ void read_entries(const Json& doc, DesignFile& f) {
     for (const EntryKey& k : entry_keys) f.entries.*k.field = number_at(member(e, "entries", k.key), joined("entries", k.key));
     // As the command line's --vcc, and the parameters form's range checks.
     if (!(f.entries.vcc > 0)) refuse("entries.vcc", "must be greater than 0");
-    DesignRecord d;
-    restore_parameters(d, f.entries);
-    const ParameterCheck check = check_parameters(d);
+    const ParameterCheck check = check_parameters(f.entries);
     if (!check.passed) {
-        const std::size_t start = check.message.find_first_not_of(' ');
-        refuse("entries." + check.entry, "is out of range: " + check.message.substr(start == std::string::npos ? 0 : start));
+        const EntryInfo& failed = entry_info(*check.failed);
+        refuse("entries." + std::string(failed.name), "is out of range: " + std::string(failed.check_text));
     }
 }
 
@@ -348,7 +346,7 @@ DesignRecord design_record_of(const DesignFile& f) {
     d.C = f.thermistor.C;
     d.maker_name = f.thermistor.maker_name;
     d.part_name = f.thermistor.part_name;
-    restore_parameters(d, f.entries);
+    put_entries(d, f.entries);
     return d;
 }
 

@@ -32,7 +32,7 @@ inline constexpr int design_file_version = 1;
 
 struct DesignFile {
     ThermistorEntry thermistor;
-    DesignParameters entries = default_parameters;
+    Entries entries = default_entries;
     PartPick pick = PartPick::nearest;
     ResistorSeries series = ResistorSeries::e96;
     std::optional<double> rt1, rt2;  // typed, used instead of the pick

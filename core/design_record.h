@@ -1,16 +1,15 @@
 #pragma once
-// The one record of the current design: thermistor, parameters, results.
+// The historic view of a design that the report file and the guide's screens
+// read: the thermistor, the entries and the results in one record. On the
+// result screen and in the report the achieved LTF, TCO and typical rate
+// stand in place of the entered ones; the pipeline's stages
+// (core/design_pipeline.h) keep both apart.
 #include <string>
 
+#include "core/entries.h"
 #include "core/thermistor_model.h"
 
 namespace tempnet {
-
-// The eight parameters the user enters; kept apart so the design sequence
-// can restore the user's entries after an evaluation overwrote some.
-struct DesignParameters {
-    double vcc = 0, vsns = 0, ltf = 0, tco = 0, t_typ = 0, dTdt_typ_rate = 0, vmcv = 0, cells = 0;
-};
 
 struct DesignRecord {
     Coefficients C{};
@@ -33,30 +32,15 @@ struct DesignRecord {
     double rb1 = 0, rb2 = 0;
     double t_prohibit = 0;
     double dTdt_min_rate = 0, dTdt_max_rate = 0;
-    double vts_t_from = 0, vts_t_to = 0;
+    double vts_t_from = 0, vts_t_to = 0;  // the report's TS voltage table, degrees C
 };
 
-// The parameters' defaults: 5 V supply, 0.235 V on SNS (switch-mode), LTF
-// 10 and TCO 50 degrees C, 1.0 degrees C/minute at 30 degrees C, 1.8 V per
-// cell, 4 cells.
-inline constexpr DesignParameters default_parameters{5.0, 0.235, 10, 50, 30, 1.0, 1.8, 4};
-
-inline DesignParameters saved_parameters(const DesignRecord& d) {
-    return {d.vcc, d.vsns, d.ltf, d.tco, d.t_typ, d.dTdt_typ_rate, d.vmcv, d.cells};
-}
-
-inline void restore_parameters(DesignRecord& d, const DesignParameters& p) {
-    d.vcc = p.vcc;
-    d.vsns = p.vsns;
-    d.ltf = p.ltf;
-    d.tco = p.tco;
-    d.t_typ = p.t_typ;
-    d.dTdt_typ_rate = p.dTdt_typ_rate;
-    d.vmcv = p.vmcv;
-    d.cells = p.cells;
-}
+// The eight entry fields of a record.
+Entries entries_of(const DesignRecord& d);
+// The eight entry fields set to `e`.
+void put_entries(DesignRecord& d, const Entries& e);
 
 // Written each time a thermistor is chosen.
-inline void load_parameter_defaults(DesignRecord& d) { restore_parameters(d, default_parameters); }
+inline void load_parameter_defaults(DesignRecord& d) { put_entries(d, default_entries); }
 
 }  // namespace tempnet

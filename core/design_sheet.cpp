@@ -61,7 +61,7 @@ std::string head(const std::string& text, bool number = false) {
 }
 
 std::string title_block(const DesignResult& r, const SheetOptions& o) {
-    const DesignParameters& e = r.entered;
+    const Entries& e = r.entries;
     const double r25 = thermistor_res(r.record.C, 25);
     std::string s = "<h1 id=\"sheet-title\">VK7140 charger sense network: design sheet</h1>\n";
     s += "<table class=\"title-block\" id=\"title-block\">\n";
@@ -127,10 +127,10 @@ std::string threshold_table(const DesignResult& r, const SheetAnalyses& a) {
     const NetworkFigures& f = r.as_built.figures;
     const SelfHeating* heat = a.heating ? &*a.heating : nullptr;
     const ThresholdRow rows[] = {
-        {"Low temperature fault (\u00B0C)", tf_ltf, r.entered.ltf, f.ltf, heat ? heat->ltf.shift : 0},
+        {"Low temperature fault (\u00B0C)", tf_ltf, r.entries.ltf, f.ltf, heat ? heat->ltf.shift : 0},
         {"Charge prohibit (\u00B0C)", tf_t_prohibit, NAN, f.t_prohibit, heat ? heat->prohibit.shift : 0},
-        {"High temperature cut-off (\u00B0C)", tf_tco, r.entered.tco, f.tco, heat ? heat->tco.shift : 0},
-        {"Typical dT/dt rate (\u00B0C/min)", tf_dTdt_typ_rate, r.entered.dTdt_typ_rate, f.dTdt_typ_rate, 0}};
+        {"High temperature cut-off (\u00B0C)", tf_tco, r.entries.tco, f.tco, heat ? heat->tco.shift : 0},
+        {"Typical dT/dt rate (\u00B0C/min)", tf_dTdt_typ_rate, r.entries.dTdt_typ_rate, f.dTdt_typ_rate, 0}};
     std::string s = "<table class=\"grid\" id=\"threshold-table\">\n<tr>" + head("") + head("Entered", true) +
                     head("As built", true);
     if (heat) s += head("Self-heating", true);
@@ -158,8 +158,8 @@ std::string threshold_table(const DesignResult& r, const SheetAnalyses& a) {
         const Tolerances& t = a.settings->tolerances;
         s += "<p class=\"note\" id=\"yield\">Yield: <b>" + percent(m.yield) + "</b> (95 % interval " + percent(m.yield_low) +
              " to " + percent(m.yield_high) + ") of " + std::to_string(m.boards) + " boards with LTF within " +
-             h(format_lg(r.entered.ltf)) + " \u00B1 " + h(format_lg(mc.window)) + " \u00B0C and TCO within " +
-             h(format_lg(r.entered.tco)) + " \u00B1 " + h(format_lg(mc.window)) + " \u00B0C. Worst case over " +
+             h(format_lg(r.entries.ltf)) + " \u00B1 " + h(format_lg(mc.window)) + " \u00B0C and TCO within " +
+             h(format_lg(r.entries.tco)) + " \u00B1 " + h(format_lg(mc.window)) + " \u00B0C. Worst case over " +
              std::to_string(a.tolerance->worst.corners) + " corners; tolerances \u00B1%: resistors " +
              h(format_lg(t.resistor)) + ", R25 " + h(format_lg(t.r25)) + ", \u03B2 " + h(format_lg(t.beta)) + ", Vcc " +
              h(format_lg(t.vcc)) + ", references " + h(format_lg(t.ref)) + "." +
@@ -174,7 +174,7 @@ std::string findings_list(const std::vector<Finding>& findings) {
         s += "<li>No findings: every resistor can be built and the thresholds lie within " +
              format_lg(off_target_degrees) + " \u00B0C of the entered ones.</li>\n";
     for (const Finding& f : findings) {
-        s += "<li" + std::string(f.unusable ? " class=\"unusable\"" : "") + "><b>" + h(f.code) + "</b> (" + h(f.quantity) +
+        s += "<li" + std::string(f.unusable ? " class=\"unusable\"" : "") + "><b>" + h(std::string(code_text(f.code))) + "</b> (" + h(f.quantity) +
              "): " + h(f.why);
         if (!f.what_works.empty()) s += " <i>Advice:</i> " + h(f.what_works);
         s += "</li>\n";
@@ -202,8 +202,8 @@ PlotInput as_built_plot_input(const DesignResult& r) {
     PlotInput in;
     in.network = r.as_built.values;
     in.levels = r.as_built.levels;
-    in.ltf_entered = r.entered.ltf;
-    in.tco_entered = r.entered.tco;
+    in.ltf_entered = r.entries.ltf;
+    in.tco_entered = r.entries.tco;
     in.maker_name = r.record.maker_name;
     in.part_name = r.record.part_name;
     return in;
@@ -225,15 +225,13 @@ std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>&
     return s;
 }
 
-std::string design_sheet_for_record(const DesignRecord& evaluated, const DesignParameters& entered,
+std::string design_sheet_for_record(const DesignRecord& evaluated, const Entries& entered,
                                     const ToleranceSettings& settings, std::optional<double> dissipation,
                                     const SheetOptions& o) {
-    DesignRecord d = evaluated;
-    restore_parameters(d, entered);
-    const DesignResult r = run_design(d, {evaluated.rt1, evaluated.rt2});
+    const DesignResult r = run_design(thermistor_of(evaluated), entered, {evaluated.rt1, evaluated.rt2});
     const std::vector<Finding> findings = diagnose(r);
     SheetAnalyses a;
-    if (r.check.passed && !any_unusable(findings)) {
+    if (r.cutoff.check.passed && !any_unusable(findings)) {
         a.settings = settings;
         a.tolerance = analyse_tolerance(tolerance_base(r), settings);
     }

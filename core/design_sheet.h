@@ -43,7 +43,7 @@ std::string design_sheet_html(const DesignResult& r, const std::vector<Finding>&
 // design as the pipeline makes it with RT1/RT2 as they are now, its
 // findings, the tolerance analysis over `settings` (for a workable network)
 // and the self-heating at `dissipation` mW per degree C when given.
-std::string design_sheet_for_record(const DesignRecord& evaluated, const DesignParameters& entered,
+std::string design_sheet_for_record(const DesignRecord& evaluated, const Entries& entered,
                                     const ToleranceSettings& settings, std::optional<double> dissipation,
                                     const SheetOptions& o);
 

@@ -14,41 +14,57 @@ namespace {
 
 std::string lg(double x) { return format_lg(x); }
 
-Finding make(const char* code, bool unusable, const std::string& quantity, double value, const std::string& why) {
-    return {code, unusable, quantity, value, why, ""};
+constexpr std::size_t finding_search_count = 5;
+
+constexpr FindingKind kinds[] = {
+    {FindingCode::vcc_not_positive, "vcc_not_positive", true, FindingSearch::workable_network},
+    {FindingCode::vsns_not_below_vcc, "vsns_not_below_vcc", true, FindingSearch::workable_network},
+    {FindingCode::negative_resistor, "negative_resistor", true, FindingSearch::workable_network},
+    {FindingCode::non_finite, "non_finite", true, FindingSearch::workable_network},
+    {FindingCode::out_of_e96_range, "out_of_e96_range", true, FindingSearch::workable_network},
+    {FindingCode::tcov_clamped, "tcov_clamped", false, FindingSearch::rate_on_target},
+    {FindingCode::ltf_off_target, "ltf_off_target", false, FindingSearch::ltf_on_target},
+    {FindingCode::tco_off_target, "tco_off_target", false, FindingSearch::tco_on_target},
+    {FindingCode::prohibit_above_cutoff, "prohibit_above_cutoff", false, FindingSearch::prohibit_below_cutoff},
+    {FindingCode::rate_off_target, "rate_off_target", false, FindingSearch::rate_on_target},
+};
+
+Finding make(FindingCode code, const std::string& quantity, double value, const std::string& why) {
+    return {code, finding_kind(code).unusable, quantity, value, why, ""};
 }
 
 // One resistor as it would go on the board.
 void check_resistor(std::vector<Finding>& out, const DesignResult& r, const std::string& name, double value) {
-    const DesignRecord& d = r.record;
+    const Entries& e = r.entries;
+    const double tcov = r.cutoff.search.tcov;
     if (!std::isfinite(value)) {
-        out.push_back(make("non_finite", true, name, value,
+        out.push_back(make(FindingCode::non_finite, name, value,
                            name + " is " + lg(value) + ": the calculation has no value for it with these entries."));
         return;
     }
     if (value < 0) {
         std::string why;
         if (name == "RT1" || name == "RT2")
-            why = "With Vcc " + lg(d.vcc) + " V the LTF level 2.0 V and the cut-off voltage " + lg(d.tcov) +
+            why = "With Vcc " + lg(e.vcc) + " V the LTF level 2.0 V and the cut-off voltage " + lg(tcov) +
                   " V need " + name + " = " + lg(value) + " \u03a9 < 0: no network with this thermistor reaches " +
-                  lg(r.entered.ltf) + " \u00b0C and " + lg(r.entered.tco) + " \u00b0C.";
+                  lg(e.ltf) + " \u00b0C and " + lg(e.tco) + " \u00b0C.";
         else if (name == "R1" || name == "R2" || name == "R3")
-            why = "With Vcc " + lg(d.vcc) + " V the divider for the MCV pin (" + lg(d.vmcv) + " V) and the TCO pin (" +
-                  lg(d.tcov) + " V) needs " + name + " = " + lg(value) + " \u03a9 < 0.";
+            why = "With Vcc " + lg(e.vcc) + " V the divider for the MCV pin (" + lg(e.vmcv) + " V) and the TCO pin (" +
+                  lg(tcov) + " V) needs " + name + " = " + lg(value) + " \u03a9 < 0.";
         else
             why = name + " = " + lg(value) + " \u03a9 is below 0.";
-        out.push_back(make("negative_resistor", true, name, value, why));
+        out.push_back(make(FindingCode::negative_resistor, name, value, why));
         return;
     }
     // R2 of 0 is a plain link: the two pin voltages are equal.
     if (closest_e96(value) < 0 && !(name == "R2" && value == 0))
-        out.push_back(make("out_of_e96_range", true, name, value,
+        out.push_back(make(FindingCode::out_of_e96_range, name, value,
                            name + " = " + lg(value) + " \u03a9 is outside 10 \u03a9 to 1 M\u03a9, the range of 1% values (shown as -1)."));
 }
 
 void check_result(std::vector<Finding>& out, const std::string& name, const std::string& label, double value) {
     if (std::isfinite(value)) return;
-    out.push_back(make("non_finite", true, name, value,
+    out.push_back(make(FindingCode::non_finite, name, value,
                        "The " + label + " is " + lg(value) + ": the TS voltage of this network never gives it."));
 }
 
@@ -56,23 +72,25 @@ void check_result(std::vector<Finding>& out, const std::string& name, const std:
 
 std::vector<Finding> findings_of(const DesignResult& r) {
     std::vector<Finding> out;
-    if (!r.check.passed) return out;
-    const DesignRecord& d = r.record;
-    if (!(d.vcc > 0))
-        out.push_back(make("vcc_not_positive", true, "vcc", d.vcc,
-                           "Vcc is " + lg(d.vcc) + " V: the network needs a supply above 0 V."));
-    if (!(d.vsns < d.vcc))
-        out.push_back(make("vsns_not_below_vcc", true, "vsns", d.vsns,
-                           "The SNS voltage " + lg(d.vsns) + " V is not below Vcc " + lg(d.vcc) +
+    if (!r.cutoff.check.passed) return out;
+    const Entries& e = r.entries;
+    const Network& n = r.network;
+    const double tcov = r.cutoff.search.tcov;
+    if (!(e.vcc > 0))
+        out.push_back(make(FindingCode::vcc_not_positive, "vcc", e.vcc,
+                           "Vcc is " + lg(e.vcc) + " V: the network needs a supply above 0 V."));
+    if (!(e.vsns < e.vcc))
+        out.push_back(make(FindingCode::vsns_not_below_vcc, "vsns", e.vsns,
+                           "The SNS voltage " + lg(e.vsns) + " V is not below Vcc " + lg(e.vcc) +
                                " V: the TS network has no supply while charging."));
-    check_resistor(out, r, "R1", d.r1);
-    check_resistor(out, r, "R2", d.r2);
-    check_resistor(out, r, "R3", d.r3);
+    check_resistor(out, r, "R1", n.r1);
+    check_resistor(out, r, "R2", n.r2);
+    check_resistor(out, r, "R3", n.r3);
     // A typed RT is judged as typed; a rounded one by the value it came from.
-    check_resistor(out, r, "RT1", r.typed.rt1 ? d.rt1 : r.rt1_calculated);
-    check_resistor(out, r, "RT2", r.typed.rt2 ? d.rt2 : r.rt2_calculated);
-    check_resistor(out, r, "RB1", d.rb1);
-    check_resistor(out, r, "RB2", d.rb2);
+    check_resistor(out, r, "RT1", r.parts.rt1_typed ? r.parts.rt1 : n.rt1);
+    check_resistor(out, r, "RT2", r.parts.rt2_typed ? r.parts.rt2 : n.rt2);
+    check_resistor(out, r, "RB1", n.rb1);
+    check_resistor(out, r, "RB2", n.rb2);
     // Results without a value follow from a resistor that has none; name them only alone.
     if (!any_unusable(out)) {
         const std::pair<const char*, const char*> results[] = {
@@ -80,14 +98,15 @@ std::vector<Finding> findings_of(const DesignResult& r) {
             {"t_prohibit", "charge prohibition threshold"}, {"tco", "high temperature cut-off"},
             {"dTdt_min_rate", "minimum dT/dt rate"}, {"dTdt_typ_rate", "typical dT/dt rate"},
             {"dTdt_max_rate", "maximum dT/dt rate"}};
-        const double values[] = {d.tcov, d.ltf, d.t_prohibit, d.tco, d.dTdt_min_rate, d.dTdt_typ_rate, d.dTdt_max_rate};
+        const NetworkFigures& a = r.achieved.figures;
+        const double values[] = {tcov, a.ltf, a.t_prohibit, a.tco, a.dTdt_min_rate, a.dTdt_typ_rate, a.dTdt_max_rate};
         for (std::size_t i = 0; i < std::size(values); ++i) check_result(out, results[i].first, results[i].second, values[i]);
     }
 
-    if (r.search.warning)
-        out.push_back(make("tcov_clamped", false, "tcov", d.tcov,
-                           "No cut-off voltage from 1.0 V to 2.0 V gives " + lg(r.entered.dTdt_typ_rate) +
-                               " \u00b0C/minute (the search ended at " + lg(r.search.tcov_searched) +
+    if (r.cutoff.search.warning)
+        out.push_back(make(FindingCode::tcov_clamped, "tcov", tcov,
+                           "No cut-off voltage from 1.0 V to 2.0 V gives " + lg(e.dTdt_typ_rate) +
+                               " \u00b0C/minute (the search ended at " + lg(r.cutoff.search.tcov_searched) +
                                " V); the design uses 1.0 V instead."));
     if (any_unusable(out)) return out;
 
@@ -98,23 +117,23 @@ std::vector<Finding> findings_of(const DesignResult& r) {
     check_result(out, "t_prohibit", "charge prohibition threshold of the built network", f.t_prohibit);
     check_result(out, "tco", "high temperature cut-off of the built network", f.tco);
     if (any_unusable(out)) return out;
-    const auto off = [&](const char* code, const char* name, const char* label, double got, double wanted) {
+    const auto off = [&](FindingCode code, const char* name, const char* label, double got, double wanted) {
         if (std::isfinite(got) && std::fabs(got - wanted) <= off_target_degrees) return;
-        out.push_back(make(code, false, name, got,
+        out.push_back(make(code, name, got,
                            "With its 1% resistors the network gives " + std::string(label) + " at " + lg(got) +
                                " \u00b0C, not the " + lg(wanted) + " \u00b0C entered (tolerance " +
                                lg(off_target_degrees) + " \u00b0C)."));
     };
-    off("ltf_off_target", "ltf", "the low temperature threshold", f.ltf, r.entered.ltf);
-    off("tco_off_target", "tco", "the high temperature cut-off", f.tco, r.entered.tco);
+    off(FindingCode::ltf_off_target, "ltf", "the low temperature threshold", f.ltf, e.ltf);
+    off(FindingCode::tco_off_target, "tco", "the high temperature cut-off", f.tco, e.tco);
     if (!(f.t_prohibit <= f.tco))
-        out.push_back(make("prohibit_above_cutoff", false, "t_prohibit", f.t_prohibit,
+        out.push_back(make(FindingCode::prohibit_above_cutoff, "t_prohibit", f.t_prohibit,
                            "The charge prohibition threshold " + lg(f.t_prohibit) + " \u00b0C lies above the cut-off " +
                                lg(f.tco) + " \u00b0C: a battery too warm to charge would be started anyway."));
-    const double wanted = r.entered.dTdt_typ_rate;
+    const double wanted = e.dTdt_typ_rate;
     if (!(std::fabs(f.dTdt_typ_rate - wanted) <= off_target_rate_fraction * wanted))
-        out.push_back(make("rate_off_target", false, "dTdt_typ_rate", f.dTdt_typ_rate,
-                           "With its 1% resistors the network's dT/dt rate at " + lg(d.t_typ) + " \u00b0C is " +
+        out.push_back(make(FindingCode::rate_off_target, "dTdt_typ_rate", f.dTdt_typ_rate,
+                           "With its 1% resistors the network's dT/dt rate at " + lg(e.t_typ) + " \u00b0C is " +
                                lg(f.dTdt_typ_rate) + " \u00b0C/minute, not the " + lg(wanted) + " entered (tolerance " +
                                lg(off_target_rate_fraction * 100) + " %)."));
     return out;
@@ -129,29 +148,34 @@ bool any_unusable(const std::vector<Finding>& findings) {
 namespace {
 
 // One of the eight entries, varied while the others are held.
-using Entry = double DesignParameters::*;
+using Entry = double Entries::*;
 
 struct Search {
     Entry entry;
     double low, high;  // where to look
 };
 
+// An entry searched over the range its check allows.
+Search over_range(EntryId id) {
+    const EntryInfo& e = entry_info(id);
+    return {e.field, e.range->low, e.range->high};
+}
+
+// Where a workable supply is looked for.
+constexpr Search vcc_search{&Entries::vcc, 1, 30};
+
 // The interval of values of one entry for which `works` holds, nearest the
 // entered value: a scan, then bisection at both ends.
 std::optional<std::pair<double, double>> reachable(const DesignResult& r, const Search& s, const PartChoice& parts,
                                                    const std::function<bool(const DesignResult&, double)>& works) {
-    DesignRecord base = r.record;
-    restore_parameters(base, r.entered);
     const auto ok = [&](double x) {
-        DesignRecord d = base;
-        DesignParameters p = r.entered;
-        p.*s.entry = x;
-        restore_parameters(d, p);
-        const DesignResult tried = run_design(d, r.typed, parts);
-        return tried.check.passed && works(tried, x);
+        Entries e = r.entries;
+        e.*s.entry = x;
+        const DesignResult tried = run_design(r.thermistor, e, typed_rt(r.parts), parts);
+        return tried.cutoff.check.passed && works(tried, x);
     };
     constexpr int steps = 40;
-    const double entered = r.entered.*s.entry;
+    const double entered = r.entries.*s.entry;
     std::optional<int> best;
     for (int i = 0; i <= steps; ++i) {
         const double x = s.low + (s.high - s.low) * i / steps;
@@ -199,68 +223,76 @@ std::string between(const std::string& what, std::pair<double, double> range, co
 
 bool workable(const DesignResult& r) { return !any_unusable(findings_of(r)); }
 
+// What would work for a finding of this search; empty when nothing was found.
+std::string what_works(const DesignResult& r, FindingSearch search, const PartChoice& parts) {
+    const std::string degrees = " \u00b0C";
+    switch (search) {
+    case FindingSearch::workable_network:
+        if (const auto ltf = reachable(r, over_range(EntryId::ltf), parts,
+                                       [](const DesignResult& t, double) { return workable(t); }))
+            return between("LTF", *ltf, degrees, "gives a workable network at this Vcc.");
+        if (const auto vcc = reachable(r, vcc_search, parts,
+                                       [](const DesignResult& t, double) { return workable(t); }))
+            return between("Vcc", *vcc, " V", "gives a workable network with these entries.");
+        return "";
+    case FindingSearch::ltf_on_target:
+        if (const auto range = reachable(r, over_range(EntryId::ltf), parts, [](const DesignResult& t, double x) {
+                return workable(t) && std::fabs(t.as_built.figures.ltf - x) <= off_target_degrees;
+            }))
+            return between("LTF", *range, degrees, "is reachable at this Vcc.");
+        return "";
+    case FindingSearch::tco_on_target:
+        if (const auto range = reachable(r, over_range(EntryId::tco), parts, [](const DesignResult& t, double x) {
+                return workable(t) && std::fabs(t.as_built.figures.tco - x) <= off_target_degrees;
+            }))
+            return between("TCO", *range, degrees, "is reachable with these entries.");
+        return "";
+    case FindingSearch::rate_on_target:
+        if (const auto range = reachable(r, over_range(EntryId::rate), parts, [](const DesignResult& t, double x) {
+                return workable(t) && !t.cutoff.search.warning &&
+                       std::fabs(t.as_built.figures.dTdt_typ_rate - x) <= off_target_rate_fraction * x;
+            }))
+            return between("A sensitivity", *range, degrees + "/minute", "is reachable with these entries.");
+        return "";
+    case FindingSearch::prohibit_below_cutoff:
+        if (const auto range = reachable(r, over_range(EntryId::rate), parts, [](const DesignResult& t, double) {
+                return workable(t) && t.as_built.figures.t_prohibit <= t.as_built.figures.tco;
+            }))
+            return between("With a sensitivity", *range, degrees + "/minute",
+                           "the charge prohibition stays below the cut-off.");
+        return "";
+    }
+    return "";
+}
+
 }  // namespace
+
+const FindingKind& finding_kind(FindingCode code) { return kinds[static_cast<std::size_t>(code)]; }
+std::string_view code_text(FindingCode code) { return finding_kind(code).text; }
 
 std::vector<Finding> diagnose(const DesignResult& r, const std::optional<PartChoice>& chosen) {
     const PartChoice parts = chosen.value_or(PartChoice{});
     std::vector<Finding> out = findings_of(r);
-    if (out.empty()) return out;
-    const std::string degrees = " \u00b0C";
-    std::optional<std::string> for_unusable, pair_advice;
+    // Each search once, however many findings share it.
+    std::optional<std::string> found[finding_search_count];
+    std::optional<std::string> pair_advice;
     for (Finding& f : out) {
-        if (f.unusable) {
-            if (!for_unusable) {
-                if (const auto ltf = reachable(r, {&DesignParameters::ltf, -10, 10}, parts,
-                                               [](const DesignResult& t, double) { return workable(t); }))
-                    for_unusable = between("LTF", *ltf, degrees, "gives a workable network at this Vcc.");
-                else if (const auto vcc = reachable(r, {&DesignParameters::vcc, 1, 30}, parts,
-                                                    [](const DesignResult& t, double) { return workable(t); }))
-                    for_unusable = between("Vcc", *vcc, " V", "gives a workable network with these entries.");
-                else
-                    for_unusable = "";
-            }
-            f.what_works = *for_unusable;
-            continue;
-        }
         // Parts first: the entry moves only where no RT pair within reach holds.
-        if (chosen && (f.code == "ltf_off_target" || f.code == "tco_off_target")) {
+        if (chosen && (f.code == FindingCode::ltf_off_target || f.code == FindingCode::tco_off_target)) {
             if (!pair_advice) pair_advice = rt_pair_advice(r, parts.series);
             f.what_works = *pair_advice;
             if (!f.what_works.empty()) continue;
         }
-        if (f.code == "ltf_off_target") {
-            if (const auto range = reachable(r, {&DesignParameters::ltf, -10, 10}, parts, [](const DesignResult& t, double x) {
-                    return workable(t) && std::fabs(t.as_built.figures.ltf - x) <= off_target_degrees;
-                }))
-                f.what_works = between("LTF", *range, degrees, "is reachable at this Vcc.");
-        } else if (f.code == "tco_off_target") {
-            if (const auto range = reachable(r, {&DesignParameters::tco, 40, 60}, parts, [](const DesignResult& t, double x) {
-                    return workable(t) && std::fabs(t.as_built.figures.tco - x) <= off_target_degrees;
-                }))
-                f.what_works = between("TCO", *range, degrees, "is reachable with these entries.");
-        } else if (f.code == "rate_off_target" || f.code == "tcov_clamped") {
-            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5}, parts,
-                                             [](const DesignResult& t, double x) {
-                                                 return workable(t) && !t.search.warning &&
-                                                        std::fabs(t.as_built.figures.dTdt_typ_rate - x) <=
-                                                            off_target_rate_fraction * x;
-                                             }))
-                f.what_works = between("A sensitivity", *range, degrees + "/minute", "is reachable with these entries.");
-        } else if (f.code == "prohibit_above_cutoff") {
-            if (const auto range = reachable(r, {&DesignParameters::dTdt_typ_rate, 0.5, 5}, parts,
-                                             [](const DesignResult& t, double) {
-                                                 return workable(t) &&
-                                                        t.as_built.figures.t_prohibit <= t.as_built.figures.tco;
-                                             }))
-                f.what_works = between("With a sensitivity", *range, degrees + "/minute",
-                                       "the charge prohibition stays below the cut-off.");
-        }
+        const FindingSearch search = finding_kind(f.code).search;
+        std::optional<std::string>& works = found[static_cast<std::size_t>(search)];
+        if (!works) works = what_works(r, search, parts);
+        f.what_works = *works;
     }
     return out;
 }
 
 std::string finding_line(const Finding& f) {
-    std::string s = f.code + " (" + f.quantity + "): " + f.why;
+    std::string s = std::string(code_text(f.code)) + " (" + f.quantity + "): " + f.why;
     if (!f.what_works.empty()) s += " " + f.what_works;
     return s;
 }

@@ -4,6 +4,7 @@
 // misses. Where it can be found, each says what would work instead.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/design_pipeline.h"
@@ -17,9 +18,45 @@ inline constexpr double off_target_degrees = 1.0;
 // A typical dT/dt rate further than this fraction from the entered one.
 inline constexpr double off_target_rate_fraction = 0.10;
 
+// What a finding is about; its text is stable, for scripts.
+enum class FindingCode {
+    vcc_not_positive,
+    vsns_not_below_vcc,
+    negative_resistor,
+    non_finite,
+    out_of_e96_range,
+    tcov_clamped,
+    ltf_off_target,
+    tco_off_target,
+    prohibit_above_cutoff,
+    rate_off_target,
+};
+
+// Which search of diagnose() looks for what would work instead.
+enum class FindingSearch {
+    workable_network,       // an LTF, else a Vcc, giving a workable network
+    ltf_on_target,          // an LTF the 1% network reaches
+    tco_on_target,          // a TCO the 1% network reaches
+    rate_on_target,         // a sensitivity the 1% network reaches within the cut-off voltage range
+    prohibit_below_cutoff,  // a sensitivity keeping the charge prohibition below the cut-off
+};
+
+struct FindingKind {
+    FindingCode code;
+    std::string_view text;  // "negative_resistor", ...
+    // The network cannot be built or does not work: the design is
+    // unworkable (the command line's exit status 3).
+    bool unusable;
+    FindingSearch search;
+};
+
+// The kind of each code, in the order of FindingCode.
+const FindingKind& finding_kind(FindingCode code);
+std::string_view code_text(FindingCode code);
+
 struct Finding {
-    std::string code;      // negative_resistor, non_finite, ... (stable, for scripts)
-    bool unusable = false; // true: the network cannot be built or does not work
+    FindingCode code = FindingCode::non_finite;
+    bool unusable = false; // as finding_kind(code).unusable
     std::string quantity;  // "RT1", "ltf", "vsns", ...
     double value = 0;      // the quantity's value
     std::string why;       // a plain sentence

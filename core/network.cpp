@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/e96.h"
-#include "core/number_format.h"
 
 namespace tempnet {
 
@@ -25,42 +24,24 @@ NetworkValues network_values(const DesignRecord& d) {
     return v;
 }
 
-namespace {
-
-NetworkValues with_rt(const DesignRecord& d, double rt1, double rt2) {
-    NetworkValues v = network_values(d);
-    v.rt1 = rt1;
-    v.rt2 = rt2;
-    return v;
-}
-
-}  // namespace
-
-RtPair solve_rt(const DesignRecord& d, double v) {
-    const RtSolution s = solve_rt_values(d.C, d.vcc, d.vsns, d.ltf, d.tco, v);
-    return {s.rt1, s.rt2};
-}
-
-double vts_charging(const DesignRecord& d, double t, double rt1, double rt2) {
-    return ts_voltage(with_rt(d, rt1, rt2), t, true);
-}
-
-double temp_at_vts(const DesignRecord& d, double v, double rt1, double rt2) {
-    return temperature_at_vts(with_rt(d, rt1, rt2), v);
-}
-
-double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv) { return rate_at(with_rt(d, rt1, rt2), dv); }
-
-TcovSearch find_tcov(const DesignRecord& d) {
+TcovSearch find_tcov(const Coefficients& C, const Entries& e) {
     TcovSearch s;
+    // Only the thermistor, the supplies, RT1/RT2 and t_typ enter the rate.
+    NetworkValues n;
+    n.C = C;
+    n.vcc = e.vcc;
+    n.vsns = e.vsns;
+    n.t_typ = e.t_typ;
     double v = tcov_search_start;
     double step = tcov_search_step;
     while (v < tcov_search_end) {
         ++s.passes;
-        const RtPair rt = solve_rt(d, v);
-        const double rate = dTdt_rate(d, rt.rt1, rt.rt2, typ_rate_window);
-        if (rate > d.dTdt_typ_rate && step > 0) step = step * (-0.5);
-        if ((rate < d.dTdt_typ_rate || std::isnan(rate)) && step < 0) step = step * (-0.5);
+        const RtSolution rt = solve_rt_values(C, e.vcc, e.vsns, e.ltf, e.tco, v);
+        n.rt1 = rt.rt1;
+        n.rt2 = rt.rt2;
+        const double rate = rate_at(n, typ_rate_window);
+        if (rate > e.dTdt_typ_rate && step > 0) step = step * (-0.5);
+        if ((rate < e.dTdt_typ_rate || std::isnan(rate)) && step < 0) step = step * (-0.5);
         if (std::fabs(step) < tcov_search_resolution) break;
         v = v + step;
     }
@@ -68,33 +49,28 @@ TcovSearch find_tcov(const DesignRecord& d) {
     // Up to 2.0, the range the warning itself names.
     if (v < tcov_low || v > tcov_high || std::isnan(v)) {
         s.warning = true;
-        s.message = "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = " + format_lg(v) + ", using 1.0";
         v = tcov_fallback;
     }
     s.tcov = v;
     return s;
 }
 
-void design_network(DesignRecord& d) {
-    find_battery_divider(d.cells, d.rb1, d.rb2);
-    double vu, vl;
-    if (d.vmcv >= d.tcov) {
-        d.upper_pin = "MCV";
-        vu = d.vmcv;
-        d.lower_pin = "TCO";
-        vl = d.tcov;
-    } else {
-        d.upper_pin = "TCO";
-        vu = d.tcov;
-        d.lower_pin = "MCV";
-        vl = d.vmcv;
-    }
-    d.r3 = (vl * divider_total) / d.vcc;
-    d.r2 = (vu * divider_total) / d.vcc - d.r3;
-    d.r1 = (divider_total - d.r3) - d.r2;
-    const RtPair rt = solve_rt(d, d.tcov);
-    d.rt1 = rt.rt1;
-    d.rt2 = rt.rt2;
+Network design_network(const Coefficients& C, const Entries& e, double tcov) {
+    Network n;
+    find_battery_divider(e.cells, n.rb1, n.rb2);
+    n.tco_upper = !(e.vmcv >= tcov);
+    const double vu = n.tco_upper ? tcov : e.vmcv;
+    const double vl = n.tco_upper ? e.vmcv : tcov;
+    n.r3 = (vl * divider_total) / e.vcc;
+    n.r2 = (vu * divider_total) / e.vcc - n.r3;
+    n.r1 = (divider_total - n.r3) - n.r2;
+    const RtSolution rt = solve_rt_values(C, e.vcc, e.vsns, e.ltf, e.tco, tcov);
+    n.rt1 = rt.rt1;
+    n.rt2 = rt.rt2;
+    return n;
 }
+
+const char* upper_pin(const Network& n) { return n.tco_upper ? "TCO" : "MCV"; }
+const char* lower_pin(const Network& n) { return n.tco_upper ? "MCV" : "TCO"; }
 
 }  // namespace tempnet

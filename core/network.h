@@ -1,27 +1,11 @@
 #pragma once
-// The sense network: threshold divider, RT1/RT2 and the battery divider.
-#include <string>
-
+// The design's two calculations: the search for the cut-off voltage, and the
+// network (threshold divider, RT1/RT2, battery divider) from it.
 #include "core/design_record.h"
+#include "core/entries.h"
 #include "core/network_model.h"
 
 namespace tempnet {
-
-// The record's network as plain values (the pin order from upper_pin).
-NetworkValues network_values(const DesignRecord& d);
-
-struct RtPair {
-    double rt1 = 0, rt2 = 0;
-};
-
-// RT1, RT2 putting the low fault at ltf and the cut-off at tco for TCO voltage v.
-RtPair solve_rt(const DesignRecord& d, double v);
-// TS voltage while charging at t degrees C.
-double vts_charging(const DesignRecord& d, double t, double rt1, double rt2);
-// Temperature at which the TS voltage while charging is v.
-double temp_at_vts(const DesignRecord& d, double v, double rt1, double rt2);
-// dT/dt rate at t_typ, degrees C per minute, for a window of +-dv volts.
-double dTdt_rate(const DesignRecord& d, double rt1, double rt2, double dv);
 
 // The cut-off voltage search: it steps from start by step (halved and turned
 // round each time it passes the wanted rate) while below end, and stops when
@@ -37,14 +21,28 @@ struct TcovSearch {
     double tcov = tcov_fallback;
     double tcov_searched = 0;  // where the search ended, before any replacement
     int passes = 0;          // evaluations of the rate
-    bool warning = false;    // the result was out of range and replaced by 1.0
-    std::string message;     // warning box text when `warning`
+    bool warning = false;    // the result was out of range and replaced by tcov_fallback
 };
 
-// Stepping search for the cut-off voltage giving dTdt_typ_rate; accepts 1.0..2.0.
-TcovSearch find_tcov(const DesignRecord& d);
+// Stepping search for the cut-off voltage giving the entered dT/dt rate.
+TcovSearch find_tcov(const Coefficients& C, const Entries& e);
 
-// R1..R3, the pins, RT1, RT2, RB1, RB2 from the parameters and tcov.
-void design_network(DesignRecord& d);
+// The network as calculated, before any rounding.
+struct Network {
+    double r1 = 0, r2 = 0, r3 = 0;  // threshold divider, ohms
+    bool tco_upper = false;         // TCO pin between R1 and R2 (else the MCV pin is)
+    double rt1 = 0, rt2 = 0;        // RT1 in series, RT2 in parallel with the thermistor
+    double rb1 = 0, rb2 = 0;        // battery divider
+};
+
+// R1..R3, the pins, RT1, RT2, RB1, RB2 from the entries and the cut-off voltage.
+Network design_network(const Coefficients& C, const Entries& e, double tcov);
+
+// "TCO" or "MCV": the pin between R1 and R2, and the one between R2 and R3.
+const char* upper_pin(const Network& n);
+const char* lower_pin(const Network& n);
+
+// The record's network as plain values (the pin order from upper_pin).
+NetworkValues network_values(const DesignRecord& d);
 
 }  // namespace tempnet

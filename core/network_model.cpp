@@ -2,7 +2,14 @@
 
 namespace tempnet {
 
-double prohibit_level(double tcov) { return (ltf_level - tcov) * prohibit_fraction + tcov; }
+double prohibit_level(double tcov, double ltf) { return (ltf - tcov) * prohibit_fraction + tcov; }
+
+namespace {
+
+// RT2 in parallel with the thermistor at r.
+double parallel(const NetworkValues& v, double r) { return (v.rt2 * r) / (v.rt2 + r); }
+
+}  // namespace
 
 ChipLevels levels_with_tcov(double tcov, double mcv) {
     ChipLevels l;
@@ -21,37 +28,50 @@ ChipLevels divider_levels(const NetworkValues& v) {
 
 double ts_supply(const NetworkValues& v, bool charging) { return charging ? v.vcc - v.vsns : v.vcc; }
 
-double ts_voltage(const NetworkValues& v, double t, bool charging) {
-    const double r = thermistor_res(v.C, t);
-    const double rp = (v.rt2 * r) / (v.rt2 + r);
+double ts_voltage_at_resistance(const NetworkValues& v, double r, bool charging) {
+    const double rp = parallel(v, r);
     return (ts_supply(v, charging) * rp) / (rp + v.rt1);
 }
 
+double ts_voltage(const NetworkValues& v, double t, bool charging) {
+    return ts_voltage_at_resistance(v, thermistor_res(v.C, t), charging);
+}
+
+double ts_fraction(const NetworkValues& v, double r) {
+    const double rp = parallel(v, r);
+    return rp / (rp + v.rt1);
+}
+
 double ts_current(const NetworkValues& v, double t, bool charging) {
-    const double r = thermistor_res(v.C, t);
-    const double rp = (v.rt2 * r) / (v.rt2 + r);
+    const double rp = parallel(v, thermistor_res(v.C, t));
     return ts_supply(v, charging) / (rp + v.rt1);
 }
 
-double temperature_at_level(const NetworkValues& v, double level, bool charging) {
+double resistance_at_level(const NetworkValues& v, double level, bool charging) {
     const double k = level / ts_supply(v, charging);
     const double a = (1 - k) / k;
-    const double r = (-v.rt2) / (1 - (a * v.rt2) / v.rt1);
-    return thermistor_temp(v.C, r);
+    return (-v.rt2) / (1 - (a * v.rt2) / v.rt1);
 }
 
-double temperature_at_vts(const NetworkValues& v, double vts) {
+double resistance_at_vts(const NetworkValues& v, double vts) {
     const double k = vts / (v.vcc - v.vsns);
     const double rx = (k * v.rt1) / (1 - k);
-    const double r = v.rt2 / (v.rt2 / rx - 1);
-    return thermistor_temp(v.C, r);
+    return v.rt2 / (v.rt2 / rx - 1);
+}
+
+double temperature_at_level(const NetworkValues& v, double level, bool charging) {
+    return thermistor_temp(v.C, resistance_at_level(v, level, charging));
+}
+
+double temperature_at_vts(const NetworkValues& v, double vts) { return thermistor_temp(v.C, resistance_at_vts(v, vts)); }
+
+double rate_of(double t_low_end, double t_high_end) {
+    return ((t_low_end - t_high_end) * rate_scale_times) / rate_scale_over;
 }
 
 double rate_at(const NetworkValues& v, double dv) {
     const double vts = ts_voltage(v, v.t_typ, true);
-    const double ta = temperature_at_vts(v, vts - dv);
-    const double tb = temperature_at_vts(v, vts + dv);
-    return ((ta - tb) * rate_scale_times) / rate_scale_over;
+    return rate_of(temperature_at_vts(v, vts - dv), temperature_at_vts(v, vts + dv));
 }
 
 RtSolution solve_rt_values(const Coefficients& C, double vcc, double vsns, double ltf, double tco, double v) {

@@ -45,7 +45,7 @@ struct ChipLevels {
 };
 
 // One eighth of the way from the cut-off voltage up to the LTF level.
-double prohibit_level(double tcov);
+double prohibit_level(double tcov, double ltf = ltf_level);
 // The TCO and MCV pin voltages that R1..R3 give; prohibit from that tcov.
 ChipLevels divider_levels(const NetworkValues& v);
 // The levels with a given cut-off voltage and MCV pin voltage.
@@ -55,12 +55,23 @@ ChipLevels levels_with_tcov(double tcov, double mcv);
 double ts_supply(const NetworkValues& v, bool charging);
 // TS voltage at t degrees C.
 double ts_voltage(const NetworkValues& v, double t, bool charging);
+// TS voltage with the thermistor at resistance r, ohms.
+double ts_voltage_at_resistance(const NetworkValues& v, double r, bool charging);
+// The share of the TS supply on TS with the thermistor at r (the report's
+// table multiplies the supply by it; its last digits differ from ts_voltage's).
+double ts_fraction(const NetworkValues& v, double r);
 // Current through RT1 and the thermistor pair at t degrees C, A.
 double ts_current(const NetworkValues& v, double t, bool charging);
 // Temperature at which the TS voltage reaches `level` (the evaluation's formula).
 double temperature_at_level(const NetworkValues& v, double level, bool charging);
 // Temperature at which the TS voltage while charging is `vts` (the rate's formula).
 double temperature_at_vts(const NetworkValues& v, double vts);
+// The thermistor resistances behind those two temperatures, ohms.
+double resistance_at_level(const NetworkValues& v, double level, bool charging);
+double resistance_at_vts(const NetworkValues& v, double vts);
+// A rate in degrees C per minute from the temperatures at the low and high
+// ends of its window.
+double rate_of(double t_low_end, double t_high_end);
 // dT/dt rate at t_typ for a window of +-dv volts, degrees C per minute.
 double rate_at(const NetworkValues& v, double dv);
 

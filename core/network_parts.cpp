@@ -55,16 +55,20 @@ NetworkDrawing network_drawing(const DesignResult& r) {
     d.r25 = thermistor_res(v.C, 25);
     d.beta = beta_25_85(v.C);
     d.cells = v.cells;
-    d.maker_name = r.record.maker_name;
-    d.part_name = r.record.part_name;
+    d.maker_name = r.thermistor.maker_name;
+    d.part_name = r.thermistor.part_name;
     return d;
 }
 
 NetworkDrawing network_drawing(const DesignRecord& evaluated) {
+    // The record's network, RT1/RT2 as used and the others at their E96 values.
     DesignResult r;
+    r.thermistor = thermistor_of(evaluated);
+    r.entries = entries_of(evaluated);
+    const NetworkValues v = network_values(evaluated);
+    r.network = {v.r1, v.r2, v.r3, v.tco_upper, v.rt1, v.rt2, v.rb1, v.rb2};
     r.record = evaluated;
-    r.as_built = as_built_figures(evaluated);
-    return network_drawing(r);
+    return network_drawing(with_board_parts(r, nearest_e96_parts(r.network, {v.rt1, v.rt2})));
 }
 
 std::string ohms_text(double ohms, int digits) {

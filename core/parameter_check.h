@@ -1,17 +1,16 @@
 #pragma once
-#include <string>
+#include <optional>
 
-#include "core/design_record.h"
+#include "core/entries.h"
 
 namespace tempnet {
 
 struct ParameterCheck {
     bool passed = false;
-    std::string message;  // text of the first failing test, for the warning box
-    std::string entry;    // which entry failed: "ltf", "tco", "t_typ", "rate", "vmcv" or "cells"
+    std::optional<EntryId> failed;  // the first entry outside its range
 };
 
-// The six range tests in their order; the first failure wins. NaN fails.
-ParameterCheck check_parameters(const DesignRecord& d);
+// The range tests of the entry table in its order; the first failure wins. NaN fails.
+ParameterCheck check_parameters(const Entries& e);
 
 }  // namespace tempnet

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/diagnosis.h"
@@ -121,47 +122,62 @@ RtParts pick_rt_pair(const ToleranceBase& b, const Deviations& tolerances, Resis
     return p;
 }
 
-AsBuilt choose_parts(const DesignResult& r, const PartChoice& c) {
+Parts choose_parts(const DesignResult& r, const PartChoice& c) {
     const bool as_the_screen_rounds = c.pick == PartPick::nearest && c.series == ResistorSeries::e96;
-    if (!r.check.passed || as_the_screen_rounds) return r.as_built;
-    const DesignRecord& d = r.record;
-    AsBuilt a;
-    NetworkValues& v = a.values;
-    v = network_values(d);
+    if (!r.cutoff.check.passed || as_the_screen_rounds) return r.parts;
+    const Network& n = r.network;
+    const RtValues typed = typed_rt(r.parts);
     const ResistorSeries s = c.series;
-    for (double* x : {&v.r1, &v.r2, &v.r3, &v.rb1, &v.rb2}) *x = nearest_value(s, *x);
-    v.rt1 = r.typed.rt1 ? *r.typed.rt1 : nearest_value(s, r.rt1_calculated);
-    v.rt2 = r.typed.rt2 ? *r.typed.rt2 : nearest_value(s, r.rt2_calculated);
+    Parts p = r.parts;
+    p.choice = c.pick == PartPick::best ? PartsChoice::whole_network : PartsChoice::nearest;
+    p.r1 = nearest_value(s, n.r1);
+    p.r2 = nearest_value(s, n.r2);
+    p.r3 = nearest_value(s, n.r3);
+    p.rb1 = nearest_value(s, n.rb1);
+    p.rb2 = nearest_value(s, n.rb2);
+    p.rt1 = typed.rt1 ? *typed.rt1 : nearest_value(s, n.rt1);
+    p.rt2 = typed.rt2 ? *typed.rt2 : nearest_value(s, n.rt2);
     if (c.pick == PartPick::best) {
-        const NetworkValues calculated = network_values(d);
-        if (const auto divider = pick_divider(calculated, d.tcov, d.vmcv, s)) {
-            v.r1 = divider->r1;
-            v.r2 = divider->r2;
-            v.r3 = divider->r3;
+        // The calculated network: R1..R3 and RB1/RB2 as designed.
+        const NetworkValues calculated = r.achieved.values;
+        if (const auto divider = pick_divider(calculated, r.cutoff.search.tcov, r.entries.vmcv, s)) {
+            p.r1 = divider->r1;
+            p.r2 = divider->r2;
+            p.r3 = divider->r3;
         }
-        if (const auto battery = pick_battery_divider(d.cells, s)) {
-            v.rb1 = battery->rb1;
-            v.rb2 = battery->rb2;
+        if (const auto battery = pick_battery_divider(r.entries.cells, s)) {
+            p.rb1 = battery->rb1;
+            p.rb2 = battery->rb2;
         }
         ToleranceBase b = tolerance_base(r);
-        b.values = v;
+        b.values = calculated;
+        b.values.r1 = p.r1;
+        b.values.r2 = p.r2;
+        b.values.r3 = p.r3;
+        b.values.rb1 = p.rb1;
+        b.values.rb2 = p.rb2;
+        b.values.rt1 = p.rt1;
+        b.values.rt2 = p.rt2;
         const Deviations t = c.worst_case ? variable_tolerances(*c.worst_case) : Deviations{};
-        const RtParts rt = pick_rt_pair(b, t, s, r.typed);
+        const RtParts rt = pick_rt_pair(b, t, s, typed);
         // No pair gives both thresholds anywhere: the nearest ones stay.
         if (rt.found && rt.error < inf) {
-            v.rt1 = rt.rt1;
-            v.rt2 = rt.rt2;
+            p.rt1 = rt.rt1;
+            p.rt2 = rt.rt2;
         }
     }
-    a.levels = divider_levels(v);
-    a.figures = network_figures(v, a.levels);
-    return a;
+    return p;
+}
+
+DesignResult run_design(const ThermistorEntry& t, const Entries& e, const RtValues& rt, const PartChoice& c) {
+    DesignResult r = run_design(t, e, rt);
+    if (!r.cutoff.check.passed) return r;
+    const Parts p = choose_parts(r, c);
+    return with_board_parts(std::move(r), p);
 }
 
 DesignResult run_design(const DesignRecord& chosen, const RtValues& rt, const PartChoice& c) {
-    DesignResult r = run_design(chosen, rt);
-    r.as_built = choose_parts(r, c);
-    return r;
+    return run_design(thermistor_of(chosen), entries_of(chosen), rt, c);
 }
 
 std::string parts_description(const PartChoice& c) {
@@ -173,7 +189,7 @@ std::string parts_description(const PartChoice& c) {
 }
 
 std::string rt_pair_advice(const DesignResult& r, ResistorSeries s) {
-    if (!r.check.passed) return "";
+    if (!r.cutoff.check.passed) return "";
     ToleranceBase b = tolerance_base(r);
     const RtParts p = pick_rt_pair(b, Deviations{}, s, {});
     if (!p.found || !(p.error <= off_target_degrees)) return "";

@@ -9,8 +9,10 @@
 //             the tolerances when they are given, as tolerance's best pair
 // `nearest` rounds each resistor alone, as the resistor screen does.
 //
-//   DesignResult r = run_design(record, typed_rt, default_part_choice);
-//   r.as_built      the network with the chosen parts and what it does
+// The choice fills the design's Parts stage (core/design_pipeline.h):
+//   DesignResult r = run_design(thermistor, entries, typed_rt, default_part_choice);
+//   r.parts         the chosen values, r.as_built the network with them
+//   r.record        the RT form's view, as the report shows it
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,9 +69,12 @@ struct RtParts {
 // on b's network; a typed value stays as typed and only its partner is searched.
 RtParts pick_rt_pair(const ToleranceBase& b, const Deviations& tolerances, ResistorSeries s, const RtValues& typed);
 
-// The design's network built with parts chosen as `c` says, and what it does.
-AsBuilt choose_parts(const DesignResult& r, const PartChoice& c);
-// run_design, then the as-built network with those parts.
+// The parts `c` chooses for a finished design's network; RT values typed
+// (r.parts) stay as typed. The design's own parts where `c` is the RT form's
+// rounding or the check failed.
+Parts choose_parts(const DesignResult& r, const PartChoice& c);
+// run_design, then the board with the parts `c` chooses (with_board_parts).
+DesignResult run_design(const ThermistorEntry& t, const Entries& e, const RtValues& rt, const PartChoice& c);
 DesignResult run_design(const DesignRecord& chosen, const RtValues& rt, const PartChoice& c);
 
 // "all resistors at their 1% values", "parts chosen for the whole network from E96" ...

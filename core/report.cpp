@@ -3,6 +3,7 @@
 #include "core/e96.h"
 #include "core/file_write.h"
 #include "core/number_format.h"
+#include "core/vts_table.h"
 
 namespace tempnet {
 
@@ -36,13 +37,8 @@ std::string report_text(const DesignRecord& d) {
     line("Temperature     Charging       Not Charging");
     line("-----------     ----------     ------------ ");
 
-    // T + 1 == T only for infinite or enormous ranges: stop rather than loop forever.
-    for (double t = d.vts_t_from; t < d.vts_t_to + 1 && t + 1 != t; t = t + 1) {
-        const double r = thermistor_res(d.C, t);
-        const double rp = (r * d.rt2) / (r + d.rt2);
-        const double f = rp / (rp + d.rt1);
-        line(format_fixed(t, 6) + "\t" + format_fixed((d.vcc - d.vsns) * f, 6) + "\t" + format_fixed(d.vcc * f, 6));
-    }
+    for (const VtsRow& row : vts_table(d))
+        line(format_fixed(row.t, 6) + "\t" + format_fixed(row.charging, 6) + "\t" + format_fixed(row.not_charging, 6));
     return s;
 }
 

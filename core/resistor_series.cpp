@@ -66,7 +66,6 @@ std::optional<ResistorSeries> series_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-int series_size(ResistorSeries s) { return static_cast<int>(table(s).size()); }
 
 std::optional<long> nearest_step(ResistorSeries s, double x) {
     if (!(x > 0) || !std::isfinite(x)) return std::nullopt;

@@ -13,7 +13,6 @@ std::string_view series_name(ResistorSeries s);
 // The series named "E96" (or "e96"); none for any other text.
 std::optional<ResistorSeries> series_from_name(std::string_view name);
 // Values per decade: 24, 48, 96, 192.
-int series_size(ResistorSeries s);
 
 // The step number of the series value nearest to x > 0 (in ohms), chosen
 // within its decade as closest_e96 does: halfway goes down. None for x that

@@ -22,16 +22,6 @@ std::vector<int> active_variables(const Deviations& tolerances, bool thresholds_
     return v;
 }
 
-// Corner `mask` of the active variables: bit j set puts variable j at +.
-Deviations corner(const Deviations& tolerances, const std::vector<int>& active, unsigned long mask) {
-    Deviations d{};
-    for (std::size_t j = 0; j < active.size(); ++j) {
-        const auto i = static_cast<std::size_t>(active[j]);
-        d[i] = (mask >> j & 1) ? tolerances[i] : -tolerances[i];
-    }
-    return d;
-}
-
 double threshold_error(const ToleranceBase& b, const Thresholds& t) {
     const double e = std::fmax(std::fabs(t.ltf - b.ltf_target), std::fabs(t.tco - b.tco_target));
     return std::isnan(t.ltf) || std::isnan(t.tco) ? inf : e;

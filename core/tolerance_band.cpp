@@ -20,10 +20,8 @@ double toleranced_ts_voltage(const NetworkValues& v, double beta, const Deviatio
     x.rt2 *= 1 + d[tv_rt2];
     x.vcc *= 1 + d[tv_vcc];
     // The evaluation's order of operations, with the toleranced thermistor.
-    const double r = (thermistor_res(x.C, t) * (1 + d[tv_r25])) *
-                     std::exp(beta * d[tv_beta] * (1 / (t + 273) - 1.0 / 298));
-    const double rp = (x.rt2 * r) / (x.rt2 + r);
-    return (ts_supply(x, charging) * rp) / (rp + x.rt1);
+    const double r = (thermistor_res(x.C, t) * (1 + d[tv_r25])) * beta_factor(beta * d[tv_beta], t);
+    return ts_voltage_at_resistance(x, r, charging);
 }
 
 std::vector<BandSample> charging_band(const NetworkValues& v, const Deviations& tolerances,
@@ -38,14 +36,7 @@ std::vector<BandSample> ts_band(const NetworkValues& v, const Deviations& tolera
     for (int i : ts_variables)
         if (tolerances[static_cast<std::size_t>(i)] != 0) active.push_back(i);
     std::vector<Deviations> corners;
-    for (unsigned long mask = 0; mask < (1UL << active.size()); ++mask) {
-        Deviations d{};
-        for (std::size_t j = 0; j < active.size(); ++j) {
-            const auto i = static_cast<std::size_t>(active[j]);
-            d[i] = (mask >> j & 1) ? tolerances[i] : -tolerances[i];
-        }
-        corners.push_back(d);
-    }
+    for (unsigned long mask = 0; mask < (1UL << active.size()); ++mask) corners.push_back(corner(tolerances, active, mask));
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<BandSample> band;
     band.reserve(samples.size());

@@ -11,9 +11,6 @@ constexpr std::string_view variable_names[tolerance_variable_count] = {
 constexpr std::string_view figure_names[tolerance_figure_count] = {
     "ltf", "t_prohibit", "tco", "dTdt_min_rate", "dTdt_typ_rate", "dTdt_max_rate", "max_cell_voltage"};
 
-// exp(beta_shift * (1/(T+273) - 1/298)) is 1 at 25 degrees C.
-double beta_factor(double beta_shift, double t) { return std::exp(beta_shift * (1 / (t + 273) - 1.0 / 298)); }
-
 // The board's network with its resistors and supply moved; the thermistor's
 // own deviations stay in `scale` and `beta_shift`.
 struct Board {
@@ -42,23 +39,8 @@ Board board(const ToleranceBase& b, const Deviations& d) {
     x.levels = divider;
     x.levels.ltf = ltf_level * (1 + d[tv_ltf_level]);
     x.levels.tcov = divider.tcov * (1 + d[tv_tcov_level]);
-    x.levels.prohibit = (x.levels.ltf - x.levels.tcov) * prohibit_fraction + x.levels.tcov;
+    x.levels.prohibit = prohibit_level(x.levels.tcov, x.levels.ltf);
     return x;
-}
-
-// The evaluation's formulas (core/network_model.cpp), in the same order of
-// operations, up to the thermistor's resistance: the toleranced thermistor
-// then gives the temperature.
-double resistance_at_level(const NetworkValues& v, double level, bool charging) {
-    const double k = level / ts_supply(v, charging);
-    const double a = (1 - k) / k;
-    return (-v.rt2) / (1 - (a * v.rt2) / v.rt1);
-}
-
-double resistance_at_vts(const NetworkValues& v, double vts) {
-    const double k = vts / (v.vcc - v.vsns);
-    const double rx = (k * v.rt1) / (1 - k);
-    return v.rt2 / (v.rt2 / rx - 1);
 }
 
 double model_temp(const Coefficients& C, double L) { return 1 / (C[0] + L * ((L * L) * C[2] + C[1])) - 273; }
@@ -100,15 +82,24 @@ std::array<double, n> toleranced_temps(const Coefficients& C, const std::array<d
 
 // The rate's TS voltage at t_typ with the toleranced thermistor there.
 double ts_voltage_typ(const Board& x, double r_typ) {
-    const NetworkValues& v = x.v;
-    const double r = (r_typ * x.scale) * beta_factor(x.beta_shift, v.t_typ);
-    const double rp = (v.rt2 * r) / (v.rt2 + r);
-    return (ts_supply(v, true) * rp) / (rp + v.rt1);
+    const double r = (r_typ * x.scale) * beta_factor(x.beta_shift, x.v.t_typ);
+    return ts_voltage_at_resistance(x.v, r, true);
 }
 
 }  // namespace
 
 std::string_view tolerance_variable_name(int variable) { return variable_names[variable]; }
+
+double beta_factor(double beta_shift, double t) { return std::exp(beta_shift * (1 / (t + 273) - 1.0 / 298)); }
+
+Deviations corner(const Deviations& tolerances, const std::vector<int>& active, unsigned long mask) {
+    Deviations d{};
+    for (std::size_t j = 0; j < active.size(); ++j) {
+        const auto i = static_cast<std::size_t>(active[j]);
+        d[i] = (mask >> j & 1) ? tolerances[i] : -tolerances[i];
+    }
+    return d;
+}
 std::string_view tolerance_figure_name(int figure) { return figure_names[figure]; }
 
 Deviations variable_tolerances(const Tolerances& t) {
@@ -128,10 +119,10 @@ ToleranceBase tolerance_base(const DesignResult& r) {
     b.values = r.as_built.values;
     b.beta = beta_25_85(b.values.C);
     b.r_typ = thermistor_res(b.values.C, b.values.t_typ);
-    b.ltf_target = r.entered.ltf;
-    b.tco_target = r.entered.tco;
-    b.rt1_calculated = r.rt1_calculated;
-    b.rt2_calculated = r.rt2_calculated;
+    b.ltf_target = r.entries.ltf;
+    b.tco_target = r.entries.tco;
+    b.rt1_calculated = r.network.rt1;
+    b.rt2_calculated = r.network.rt2;
     return b;
 }
 
@@ -161,9 +152,9 @@ FigureSet toleranced_figures(const ToleranceBase& b, const Deviations& d) {
     f[tf_ltf] = t[0];
     f[tf_t_prohibit] = t[1];
     f[tf_tco] = t[2];
-    f[tf_dTdt_min_rate] = ((t[3] - t[4]) * rate_scale_times) / rate_scale_over;
-    f[tf_dTdt_typ_rate] = ((t[5] - t[6]) * rate_scale_times) / rate_scale_over;
-    f[tf_dTdt_max_rate] = ((t[7] - t[8]) * rate_scale_times) / rate_scale_over;
+    f[tf_dTdt_min_rate] = rate_of(t[3], t[4]);
+    f[tf_dTdt_typ_rate] = rate_of(t[5], t[6]);
+    f[tf_dTdt_max_rate] = rate_of(t[7], t[8]);
     f[tf_max_cell_voltage] = max_battery_voltage(v, x.levels.mcv) / v.cells;
     return f;
 }

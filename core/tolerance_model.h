@@ -11,6 +11,7 @@
 //   ltf_level, tcov_level        the LTF level 2.0 V and the divider's cut-off level x (1 + d)
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "core/design_pipeline.h"
 #include "core/network_model.h"
@@ -25,6 +26,13 @@ std::string_view tolerance_variable_name(int variable);
 
 // One relative deviation per variable (0.01 is +1 %).
 using Deviations = std::array<double, tolerance_variable_count>;
+
+// Corner `mask` of the active variables: bit j set puts variable j at +.
+Deviations corner(const Deviations& tolerances, const std::vector<int>& active, unsigned long mask);
+
+// The thermistor's resistance factor for a B constant moved by beta_shift
+// (beta x its deviation): exp(beta_shift * (1/(T+273) - 1/298)), 1 at 25 degrees C.
+double beta_factor(double beta_shift, double t);
 
 // Tolerances in percent, as the user enters them.
 struct Tolerances {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/terminal_platform.h"
-#include "shell/shell.h"
+#include "flow/shell.h"
 
 #include "cli/cli.h"
 

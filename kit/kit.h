@@ -72,6 +72,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pc/platform.h"
@@ -212,8 +213,22 @@ void close_display(Kit& k);
 
 // Text buffers. create_buffer returns nullptr when the seam says so.
 TextBuffer* create_buffer(Kit& k);
-void menu_Printf(TextBuffer* b, const char* format, ...);
-void vmenu_Printf(TextBuffer* b, const char* format, va_list args);
+// The conversions' and fields' C-style arguments; menu_Printf checks their types first.
+void menu_Printf_unchecked(TextBuffer* b, const char* format, ...);
+
+// What menu_Printf passes on: numbers (%d, %c, %f ... and field classes), C
+// strings (%s), and the variables fields write to (double*, char*, std::string*).
+template <typename T>
+inline constexpr bool printf_argument = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                                        std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
+                                        std::is_same_v<T, double*> || std::is_same_v<T, std::string*>;
+
+template <typename... Args>
+void menu_Printf(TextBuffer* b, const char* format, Args... args) {
+    static_assert((printf_argument<Args> && ...),
+                  "menu_Printf takes numbers, C strings and double*, char* or std::string* field variables");
+    menu_Printf_unchecked(b, format, args...);
+}
 void finish_buffer(TextBuffer* b);
 // Frees a buffer that was never given to a window.
 void discard_buffer(Kit& k, TextBuffer* b);

@@ -50,8 +50,8 @@ char32_t next_format_char(const char* s, std::size_t& i) {
 }
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
-bool is_length(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't'; }
-bool is_conversion(char c) { return std::strchr("diouxXeEfFgGaAcspn%", c) != nullptr && c != '\0'; }
+bool is_length(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'z'; }
+bool is_conversion(char c) { return std::strchr("diouxXeEfFgGaAcs%", c) != nullptr && c != '\0'; }
 
 // Index just past a conversion starting at s[i] == '%', or i when the
 // characters after '%' form no conversion.
@@ -151,18 +151,11 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         if (precision >= 0 && static_cast<int>(t.size()) > precision) t.resize(static_cast<std::size_t>(precision));
         return pad(std::move(t), width, left);
     }
-    case 'n':
-        (void)va_arg(ap, void*);  // counts are not written back
-        return {};
-    case 'p':
-        return ascii(format_one(pattern + "p", va_arg(ap, void*)));
     case 'd':
     case 'i':
         if (length == "l") return ascii(format_one(pattern + "ld", va_arg(ap, long)));
         if (length == "ll" || length == "q") return ascii(format_one(pattern + "lld", va_arg(ap, long long)));
-        if (length == "j") return ascii(format_one(pattern + "jd", va_arg(ap, intmax_t)));
         if (length == "z") return ascii(format_one(pattern + "zd", va_arg(ap, ssize_t)));
-        if (length == "t") return ascii(format_one(pattern + "td", va_arg(ap, ptrdiff_t)));
         return ascii(format_one(pattern + narrow + "d", va_arg(ap, int)));
     case 'o':
     case 'u':
@@ -171,9 +164,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
         const std::string c(1, conv);
         if (length == "l") return ascii(format_one(pattern + "l" + c, va_arg(ap, unsigned long)));
         if (length == "ll" || length == "q") return ascii(format_one(pattern + "ll" + c, va_arg(ap, unsigned long long)));
-        if (length == "j") return ascii(format_one(pattern + "j" + c, va_arg(ap, uintmax_t)));
         if (length == "z") return ascii(format_one(pattern + "z" + c, va_arg(ap, std::size_t)));
-        if (length == "t") return ascii(format_one(pattern + "t" + c, va_arg(ap, ptrdiff_t)));
         return ascii(format_one(pattern + narrow + c, va_arg(ap, unsigned int)));
     }
     default: {  // e E f F g G a A
@@ -377,19 +368,12 @@ struct Parser {
 
 }  // namespace
 
-void vmenu_Printf(TextBuffer* b, const char* format, va_list args) {
+void menu_Printf_unchecked(TextBuffer* b, const char* format, ...) {
     if (!b || !format) return;
     va_list ap;
-    va_copy(ap, args);
+    va_start(ap, format);
     Parser p{*b, format, 0, ap};
     p.run(false);
-    va_end(ap);
-}
-
-void menu_Printf(TextBuffer* b, const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    vmenu_Printf(b, format, ap);
     va_end(ap);
 }
 

@@ -29,11 +29,10 @@ bool design_of(const char* library, int row, ToleranceBase& base) {
         std::fprintf(stderr, "no thermistor %d in %s\n", row, library);
         return false;
     }
-    DesignRecord d;
-    d.C = lib.entries[static_cast<std::size_t>(row - 1)].C;
-    load_parameter_defaults(d);
-    const DesignResult r = run_design(d);
-    if (!r.check.passed) {
+    ThermistorEntry t;
+    t.C = lib.entries[static_cast<std::size_t>(row - 1)].C;
+    const DesignResult r = run_design(t, default_entries);
+    if (!r.cutoff.check.passed) {
         std::fprintf(stderr, "the design of thermistor %d is refused\n", row);
         return false;
     }

@@ -59,7 +59,7 @@ kit::Window* open_parameter_form(Guide& g) {
     kit::menu_Printf(b, "\n@a[%d]", palette::form_text);
     kit::finish_buffer(b);
     kit::Window* w = open_full_screen_form(g, b);
-    draw_title_bar(g, bars::selected_title);
+    draw_title_bar(g, bars::selected_title(g.selected_thermistor));
     draw_key_bar(g, bars::parameters);
     kit::paint(*w);
     return w;

@@ -128,20 +128,24 @@ const char* marker_letter(tempnet::MarkerKind k) {
     return k == tempnet::MarkerKind::ltf ? kLtfMarker : k == tempnet::MarkerKind::prohibit ? kProhibitMarker : kTcoMarker;
 }
 
-Grid plot_grid(const tempnet::PlotInput& in) {
-    const tempnet::PlotRange range = tempnet::default_plot_range(in);
-    const tempnet::PlotData p = tempnet::plot_data(in, range, kPlotCols);  // one sample a column
-    const VoltAxis axis = volt_axis(p);
-    Grid g;
+// The columns of the charge window (-1 where it lies outside the range).
+struct WindowColumns {
+    int from = -1, to = -1;
+};
 
-    // The charge window behind everything.
-    const int from = column_of(range, std::max(p.window_from, range.from));
-    const int to = column_of(range, std::min(p.window_to, range.to));
-    if (p.window_from < p.window_to && from >= 0 && to >= 0)
+WindowColumns window_columns(const tempnet::PlotData& p, const tempnet::PlotRange& range) {
+    return {column_of(range, std::max(p.window_from, range.from)), column_of(range, std::min(p.window_to, range.to))};
+}
+
+// The charge window behind everything.
+void draw_window(Grid& g, const tempnet::PlotData& p, WindowColumns w) {
+    if (p.window_from < p.window_to && w.from >= 0 && w.to >= 0)
         for (int r = 0; r < kPlotRows; ++r)
-            for (int c = from; c <= to; ++c) g.cells[r][c].window = true;
+            for (int c = w.from; c <= w.to; ++c) g.cells[r][c].window = true;
+}
 
-    // Voltage axis with its ticks.
+// Voltage axis with its ticks.
+void draw_volt_axis(Grid& g, const VoltAxis& axis) {
     for (int r = 0; r < kPlotRows; ++r) g.put(r, kPlotLeft - 1, kVertical, kTextFg);
     const double v_step = tempnet::tick_step(axis.hi - axis.lo, 7);
     for (double v = std::ceil(axis.lo / v_step) * v_step; v <= axis.hi + 1e-9; v += v_step) {
@@ -150,10 +154,13 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         g.put(r, kPlotLeft - 1, 180, kTextFg);
         g.text(r, 0, tempnet::format_fixed(v, 2) + kVolts, kTextFg);
     }
-    // Temperature axis: a double line under the charge window.
+}
+
+// Temperature axis: a double line under the charge window.
+void draw_temperature_axis(Grid& g, const tempnet::PlotRange& range, WindowColumns w) {
     g.put(kAxisRow, kPlotLeft - 1, 192, kTextFg);
     for (int c = kPlotLeft; c < kCols; ++c)
-        g.put(kAxisRow, c, c >= from && c <= to && from >= 0 ? kDouble : kSingle, kTextFg);
+        g.put(kAxisRow, c, c >= w.from && c <= w.to && w.from >= 0 ? kDouble : kSingle, kTextFg);
     const double t_step = tempnet::tick_step(range.to - range.from, 8);
     for (double t = std::ceil(range.from / t_step) * t_step; t <= range.to + 1e-9; t += t_step) {
         const int c = column_of(range, t);
@@ -163,8 +170,10 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         g.text(kTickRow, c - static_cast<int>(label.size()) / 2, label, kTextFg);
     }
     g.text(kTickRow, kCols - 2, glyph(248) + kCelsius, kTextFg);
+}
 
-    // Thresholds: entered ones dotted, achieved ones solid, lettered at the top.
+// Thresholds: entered ones dotted, achieved ones solid, lettered at the top.
+void draw_markers(Grid& g, const tempnet::PlotData& p, const tempnet::PlotRange& range) {
     for (const tempnet::PlotMarker& m : p.markers) {
         const int c = column_of(range, m.t);
         if (c < 0) continue;
@@ -181,8 +190,10 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         lettered.push_back(c);
         g.text(0, c, marker_letter(m.kind), kAchieved);
     }
+}
 
-    // Levels, each on a row of its own.
+// Levels, each on a row of its own; returns the rows they took, in order.
+std::vector<int> draw_levels(Grid& g, const tempnet::PlotData& p, const VoltAxis& axis) {
     std::vector<int> used;
     for (const tempnet::PlotLevel& l : p.levels) {
         int r = axis.row(l.volts);
@@ -192,8 +203,11 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         for (int c = kPlotLeft; c < kCols; ++c)
             if (g.cells[r][c].glyph == U' ' || g.cells[r][c].glyph == U':') g.put(r, c, level_glyph(l.kind), level_colour(l.kind));
     }
+    return used;
+}
 
-    // Not charging in bullets, then charging in half blocks, joined column to column.
+// Not charging in bullets, then charging in half blocks, joined column to column.
+void draw_curves(Grid& g, const tempnet::PlotData& p, const VoltAxis& axis) {
     for (int i = 0; i < kPlotCols; ++i) {
         const int r = axis.row(p.samples[static_cast<std::size_t>(i)].not_charging);
         if (r >= 0) g.put(r, kPlotLeft + i, kBullet, kNotCharging);
@@ -214,17 +228,20 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         }
         previous = h;
     }
+}
 
-    // Level names where the curves are not: the LTF level's at the right end,
-    // the cut-off's and the prohibit level's at the left.
+// Level names where the curves are not: the LTF level's at the right end,
+// the cut-off's and the prohibit level's at the left.
+void draw_level_names(Grid& g, const tempnet::PlotData& p, const std::vector<int>& used) {
     for (std::size_t k = 0; k < p.levels.size() && k < used.size(); ++k) {
         const tempnet::PlotLevel& l = p.levels[k];
         const std::string name = l.kind == tempnet::LevelKind::ltf ? kLtfLevelName : l.kind == tempnet::LevelKind::cutoff ? kCutoffName : kProhibitName;
         const int c = l.kind == tempnet::LevelKind::ltf ? kCols - static_cast<int>(name.size()) : kPlotLeft + 1;
         g.text(used[k], c, name, level_colour(l.kind));
     }
+}
 
-    // Legend.
+void draw_legend(Grid& g, const tempnet::PlotData& p, const tempnet::PlotInput& in) {
     std::string line1 = glyph(kUpperHalf) + glyph(kLowerHalf) + kChargingLegend + glyph(kBullet) + kNotChargingLegend;
     g.text(kLegendRow, 0, line1, kTextFg);
     int c = static_cast<int>(pc::decode_utf8(line1).size());
@@ -240,6 +257,22 @@ Grid plot_grid(const tempnet::PlotInput& in) {
         if (m.achieved) line2 += std::string(marker_letter(m.kind)) + " " + degrees(m.t) + " ";
     line2 += kEnteredLegend + degrees(in.ltf_entered) + " " + degrees(in.tco_entered) + "  " + glyph(kDouble) + kChargeWindowLegend;
     g.text(kLegendRow + 1, 0, line2, kTextFg);
+}
+
+Grid plot_grid(const tempnet::PlotInput& in) {
+    const tempnet::PlotRange range = tempnet::default_plot_range(in);
+    const tempnet::PlotData p = tempnet::plot_data(in, range, kPlotCols);  // one sample a column
+    const VoltAxis axis = volt_axis(p);
+    const WindowColumns window = window_columns(p, range);
+    Grid g;
+    draw_window(g, p, window);
+    draw_volt_axis(g, axis);
+    draw_temperature_axis(g, range, window);
+    draw_markers(g, p, range);
+    const std::vector<int> used = draw_levels(g, p, axis);
+    draw_curves(g, p, axis);
+    draw_level_names(g, p, used);
+    draw_legend(g, p, in);
     return g;
 }
 
@@ -265,7 +298,7 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
 
 void show_plot(Guide& g) {
     kit::TextBuffer* b = buffer_or_exit(g, kPlotMenu, OnFailure::close_display);
-    write_grid(b, plot_grid(tempnet::plot_input(g.record, g.saved_parameters.ltf, g.saved_parameters.tco)));
+    write_grid(b, plot_grid(tempnet::plot_input(g.record, g.design.entries.ltf, g.design.entries.tco)));
     kit::Window* w = open_or_exit(g, b, kPlotSed, OnFailure::close_display);
     kit::set_height(*w, kRows);
     kit::set_width(*w, kCols);

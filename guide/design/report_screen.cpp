@@ -94,8 +94,7 @@ int choose_file_key(kit::Window& w, std::uint16_t key, const std::vector<std::st
 }
 
 std::string choose_file(Guide& g, std::string& name) {
-    g.message_buffer = kSearching;
-    wait_box_open(g, palette::search, palette::search_border);
+    wait_box_open(g, kSearching, palette::search, palette::search_border);
 
     kit::TextBuffer* tb = buffer_or_exit(g, kTitleMenu, OnFailure::keep_display);
     kit::menu_Printf(tb, "\n");
@@ -162,8 +161,7 @@ bool write_report(Guide& g) {
         warning_box(g, out.message, palette::file_error, palette::file_error);
         return false;
     }
-    g.message_buffer = kWriting;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kWriting, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);
     return true;

@@ -124,18 +124,12 @@ int rt_form_keys(kit::Window& w, std::uint16_t key) {
     return form_and_list_keys(w, key);
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 }  // namespace
 
 std::uint16_t show_resistors(Guide& g, kit::Window*& window) {
     kit::TextBuffer* b = buffer_or_exit(g, kResistorMenu, OnFailure::close_display);
     tempnet::DesignRecord shown = g.record;
-    const tempnet::RtPair calculated = calculated_column(g);
+    const RtPair calculated = calculated_column(g);
     shown.rt1 = calculated.rt1;
     shown.rt2 = calculated.rt2;
     write_resistor_text(b, shown);
@@ -201,7 +195,7 @@ FormEnd run_rt_form(Guide& g, kit::Window& form) {
         const int code = kit::run(form);
         if (code == pc::key::F5) {
             // Filled in, not yet accepted: the form runs on with the pair.
-            if (const std::optional<tempnet::RtPair> pair = best_rt_pair(g)) {
+            if (const std::optional<RtPair> pair = best_rt_pair(g)) {
                 g.record.rt1 = pair->rt1;
                 g.record.rt2 = pair->rt2;
                 g.rt_picked = pair;

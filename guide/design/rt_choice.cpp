@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/design_pipeline.h"
-#include "core/evaluation.h"
 #include "core/part_choice.h"
 
 namespace guide {
@@ -15,13 +14,8 @@ namespace {
 constexpr const char* kRtNotPositive = "  RT%d must be a number above 0 ohms  ";
 
 bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); }
-bool same(const tempnet::RtPair& a, const tempnet::RtPair& b) { return same(a.rt1, b.rt1) && same(a.rt2, b.rt2); }
+bool same(const RtPair& a, const RtPair& b) { return same(a.rt1, b.rt1) && same(a.rt2, b.rt2); }
 
-tempnet::DesignRecord entered(const Guide& g) {
-    tempnet::DesignRecord d = g.record;
-    tempnet::restore_parameters(d, g.saved_parameters);
-    return d;
-}
 
 }  // namespace
 
@@ -36,10 +30,11 @@ std::string rt_problem(const tempnet::DesignRecord& d) {
     return "";
 }
 
-std::optional<tempnet::RtPair> best_rt_pair(const Guide& g) {
-    const tempnet::DesignResult r = tempnet::run_design(entered(g), {}, tempnet::default_part_choice);
-    if (!r.check.passed || tempnet::any_unusable(tempnet::findings_of(r))) return std::nullopt;
-    return tempnet::RtPair{r.as_built.values.rt1, r.as_built.values.rt2};
+std::optional<RtPair> best_rt_pair(const Guide& g) {
+    const tempnet::DesignResult r =
+        tempnet::run_design(g.design.thermistor, g.design.entries, {}, tempnet::default_part_choice);
+    if (!r.cutoff.check.passed || tempnet::any_unusable(tempnet::findings_of(r))) return std::nullopt;
+    return RtPair{r.as_built.values.rt1, r.as_built.values.rt2};
 }
 
 void note_calculation(Guide& g) {
@@ -50,20 +45,19 @@ void note_calculation(Guide& g) {
 }
 
 void evaluate_rt(Guide& g) {
-    const tempnet::RtPair now{g.record.rt1, g.record.rt2};
+    const RtPair now{g.record.rt1, g.record.rt2};
     // A pair a key filled in counts as new even where it is the pair in use.
     const bool picked = g.rt_picked && same(now, *g.rt_picked);
-    if (!g.rt_evaluated || !same(now, *g.rt_evaluated) || picked)
-        tempnet::restore_parameters(g.record, g.saved_parameters);
-    tempnet::evaluate_network(g.record);
+    evaluate_design(g, {now.rt1, now.rt2}, !g.rt_evaluated || !same(now, *g.rt_evaluated) || picked);
     g.rt_evaluated = now;
     if (g.rt_picked && !same(now, *g.rt_picked)) g.rt_picked.reset();
-    const tempnet::DesignResult r = tempnet::run_design(entered(g), {now.rt1, now.rt2}, tempnet::default_part_choice);
+    const tempnet::DesignResult r =
+        tempnet::run_design(g.design.thermistor, g.design.entries, {now.rt1, now.rt2}, tempnet::default_part_choice);
     g.findings = tempnet::diagnose(r, tempnet::default_part_choice);
 }
 
-tempnet::RtPair calculated_column(const Guide& g) {
-    const tempnet::RtPair now{g.record.rt1, g.record.rt2};
+RtPair calculated_column(const Guide& g) {
+    const RtPair now{g.record.rt1, g.record.rt2};
     if (g.rt_picked && same(now, *g.rt_picked)) return g.rt_calculated;
     return now;
 }

@@ -14,7 +14,7 @@ std::string rt_problem(const tempnet::DesignRecord& d);
 
 // RT1/RT2 of the parts the command line chooses for the entries (tempnet
 // design's default); none without a workable network.
-std::optional<tempnet::RtPair> best_rt_pair(const Guide& g);
+std::optional<RtPair> best_rt_pair(const Guide& g);
 
 // After the network calculation: its RT1/RT2, nothing evaluated or picked yet.
 void note_calculation(Guide& g);
@@ -27,6 +27,6 @@ void evaluate_rt(Guide& g);
 
 // RT1/RT2 for the resistor screen's "Calculated" column: the record's, or
 // the calculated ones while a pair filled in by a key is in use.
-tempnet::RtPair calculated_column(const Guide& g);
+RtPair calculated_column(const Guide& g);
 
 }  // namespace guide

@@ -104,8 +104,7 @@ void write_failed(Guide& g, const std::string& why) {
 }
 
 void show_writing(Guide& g) {
-    g.message_buffer = kWriting;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kWriting, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);
 }
@@ -130,7 +129,7 @@ bool write_design_sheet(Guide& g) {
     options.date = today();
     options.version = tempnet::version_line;
     const std::string text =
-        tempnet::design_sheet_for_record(g.record, g.saved_parameters, settings, dissipation, options);
+        tempnet::design_sheet_for_record(g.record, g.design.entries, settings, dissipation, options);
     const tempnet::FileReplace written = tempnet::write_file_replacing(path, text);
     if (!written.ok) {
         write_failed(g, written.message);
@@ -151,14 +150,12 @@ bool save_as(Guide& g) {
 
 tempnet::DesignFile guide_design_file(const Guide& g) {
     tempnet::DesignFile f = g.design_kept.value_or(tempnet::DesignFile{});
-    f.thermistor = {g.record.C, g.record.maker_name, g.record.part_name};
-    f.entries = g.saved_parameters;
+    f.thermistor = g.design.thermistor;
+    f.entries = g.design.entries;
     f.pick = tempnet::PartPick::nearest;
     f.series = tempnet::ResistorSeries::e96;
     // The RT form's values unless the user typed others (or took the best pair).
-    tempnet::DesignRecord entered = g.record;
-    tempnet::restore_parameters(entered, g.saved_parameters);
-    const tempnet::DesignRecord nearest = tempnet::run_design(entered).record;
+    const tempnet::Parts nearest = tempnet::nearest_e96_parts(g.design.network, {});
     f.rt1 = g.record.rt1 == nearest.rt1 ? std::nullopt : std::optional(g.record.rt1);
     f.rt2 = g.record.rt2 == nearest.rt2 ? std::nullopt : std::optional(g.record.rt2);
     return f;
@@ -176,8 +173,7 @@ bool write_design_file(Guide& g) {
         warning_box(g, g.message_buffer, palette::file_error, palette::file_error);
         return false;
     }
-    g.message_buffer = kWriting;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kWriting, palette::message, palette::message_border);
     wait_seconds(g, 1.0);
     wait_box_close(g);
     return true;

@@ -11,7 +11,6 @@
 
 #include "core/design_pipeline.h"
 #include "core/diagnosis.h"
-#include "core/evaluation.h"
 #include "core/self_heating.h"
 #include "core/tolerance.h"
 #include "design/fitted_number.h"
@@ -211,12 +210,6 @@ kit::Window* open_tolerance_form(Guide& g, Entries& e, double beta, const std::o
     return w;
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 // Why the entries cannot be computed, or empty.
 std::string entries_problem(const Entries& e) {
     const std::pair<const char*, double> tolerances[] = {{kResistorsName, e.resistor}, {kR25Name, e.r25},
@@ -246,8 +239,7 @@ ToleranceKey run_tolerance_form(kit::Window& w) {
 tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base, const tempnet::ToleranceSettings& s) {
     auto work = std::async(std::launch::async, [&base, s] { return tempnet::analyse_tolerance(base, s); });
     if (work.wait_for(kBlink) == std::future_status::ready) return work.get();
-    g.message_buffer = kCalculating;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kCalculating, palette::message, palette::message_border);
     tempnet::ToleranceAnalysis a = work.get();
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -257,12 +249,8 @@ tempnet::ToleranceAnalysis compute(Guide& g, const tempnet::ToleranceBase& base,
 }  // namespace
 
 bool show_tolerance(Guide& g) {
-    // The design as the pipeline makes it from the user's entries, with
-    // RT1/RT2 as they are now.
-    tempnet::DesignRecord entered = g.record;
-    tempnet::restore_parameters(entered, g.saved_parameters);
-    const tempnet::DesignResult design = tempnet::run_design(entered, {g.record.rt1, g.record.rt2});
-    const bool workable = design.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
+    const tempnet::DesignResult& design = g.design;
+    const bool workable = design.cutoff.check.passed && !tempnet::any_unusable(tempnet::diagnose(design));
     const tempnet::ToleranceBase base = tempnet::tolerance_base(design);
 
     // A design file's settings, or those last computed, stand in the form.
@@ -298,7 +286,7 @@ bool show_tolerance(Guide& g) {
             // As if the pair had been typed on the RT form.
             g.record.rt1 = computed->analysis.best.rt1;
             g.record.rt2 = computed->analysis.best.rt2;
-            g.rt_picked = tempnet::RtPair{g.record.rt1, g.record.rt2};
+            g.rt_picked = RtPair{g.record.rt1, g.record.rt2};
             evaluate_rt(g);
             return true;
         }

@@ -69,78 +69,50 @@ int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::col
 
 }  // namespace
 
-BarTable default_bar_table() {
-    const std::string all_arrows = glyphs({24, 26, 25, 27});
-    const std::string up_down = glyphs({24, 25});
-    return BarTable{{
-        {kCorvexTitle, palette::title_bar, " ", palette::title_bar},
-        {kGuideTitle, palette::title_bar, " ", palette::title_bar},
-        {kCoefficientTitle, palette::title_bar, " ", palette::title_bar},
-        {kSelectedTitle, palette::title_bar, "", palette::title_bar},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kAnyOtherKey, palette::key, kContinue, palette::key_text},
-        {all_arrows, palette::key, kMove, palette::key_text},
-        {kEnter, palette::key, kChoose, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUpPgDn, palette::key, kFastMove, palette::key_text},
-        {up_down, palette::key, kMove, palette::key_text},
-        {kEnter, palette::key, kSelect, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kF2, palette::key, kSaveResult, palette::key_text},
-        {kEnter, palette::key, kReturnToLastScreen, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {kAnyOtherKey, palette::key, kContinue, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {up_down, palette::key, kMove, palette::key_text},
-        {kEnter, palette::key, kSelect, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {up_down, palette::key, kMove, palette::key_text},
-        {kF10, palette::key, kAddThermistor, palette::key_text},
-        {kEnter, palette::key, kSelect, palette::key_text},
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {up_down, palette::key, kMoveUpDown, palette::key_text},
-        {kEnter, palette::key, kAcceptOne, palette::key_text},
-        {kF10, palette::key, kAcceptAll, palette::key_text},
-        {"", palette::background, "", palette::background},
-        // The result screen's bar with the keys of its analysis screens.
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kF2, palette::key, kSaveResult, palette::key_text},
-        {kF3, palette::key, kTolerance, palette::key_text},
-        {kF4, palette::key, kPlot, palette::key_text},
-        {kEnter, palette::key, kReturnToLastScreen, palette::key_text},
-        // The plot screen's bar.
-        {kAnyKey, palette::key, kReturnToResults, palette::key_text},
-        // The tolerance screen's bar.
-        {kEsc, palette::key, kResultScreen, palette::key_text},
-        {up_down, palette::key, kMove, palette::key_text},
-        {kF10, palette::key, kCompute, palette::key_text},
-        {kF5, palette::key, kUseBestPair, palette::key_text},
-        // The result screen's bar when the design has findings: F6 shows them.
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kF2, palette::key, kSaveResult, palette::key_text},
-        {kF3, palette::key, kTolerance, palette::key_text},
-        {kF4, palette::key, kPlot, palette::key_text},
-        {kF6, palette::key, kWarnings, palette::key_text},
-        {kEnter, palette::key, kLastScreen, palette::key_text},
-        // The RT form's bar: F5 fills in the best pair (the arrows make room).
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {kEnter, palette::key, kAcceptOne, palette::key_text},
-        {kF10, palette::key, kAcceptAll, palette::key_text},
-        {kF5, palette::key, kBestPair, palette::key_text},
-        // The thermistor list's bar with the key that shows a part's R25 and B25/85.
-        {kEsc, palette::key, kQuit, palette::key_text},
-        {kPgUp, palette::key, kLastScreen, palette::key_text},
-        {up_down, palette::key, kMove, palette::key_text},
-        {kF10, palette::key, kAddThermistor, palette::key_text},
-        {kEnter, palette::key, kSelect, palette::key_text},
-        {kF3, palette::key, kPartFigures, palette::key_text},
-    }};
+namespace {
+
+BarEntry title(const std::string& text) { return {text, palette::title_bar, " ", palette::title_bar}; }
+BarEntry key(const std::string& name, const std::string& what) { return {name, palette::key, what, palette::key_text}; }
+
+const std::string all_arrows = glyphs({24, 26, 25, 27});
+const std::string up_down = glyphs({24, 25});
+
+}  // namespace
+
+namespace bars {
+
+const Bar corvex_title = {title(kCorvexTitle)};
+const Bar guide_title = {title(kGuideTitle)};
+const Bar coefficient_title = {title(kCoefficientTitle)};
+Bar selected_title(const std::string& thermistor) {
+    return {{kSelectedTitle, palette::title_bar, thermistor, palette::title_bar}};
 }
+const Bar any_key = {key(kEsc, kQuit), key(kAnyOtherKey, kContinue)};
+const Bar buttons = {key(all_arrows, kMove), key(kEnter, kChoose)};
+const Bar file_chooser = {key(kEsc, kQuit), key(kPgUpPgDn, kFastMove), key(up_down, kMove), key(kEnter, kSelect)};
+const Bar introduction = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(kAnyOtherKey, kContinue)};
+const Bar new_thermistor = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(up_down, kMove), key(kEnter, kSelect)};
+const Bar thermistor_list = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(up_down, kMove),
+                             key(kF10, kAddThermistor), key(kEnter, kSelect)};
+const Bar parameters = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(up_down, kMoveUpDown),
+                        key(kEnter, kAcceptOne), key(kF10, kAcceptAll)};
+const Bar blank = {{"", palette::background, "", palette::background}};
+// The result screen's bar with the keys of its analysis screens.
+const Bar results = {key(kEsc, kQuit), key(kF2, kSaveResult), key(kF3, kTolerance), key(kF4, kPlot),
+                     key(kEnter, kReturnToLastScreen)};
+const Bar plot = {key(kAnyKey, kReturnToResults)};
+const Bar tolerance = {key(kEsc, kResultScreen), key(up_down, kMove), key(kF10, kCompute), key(kF5, kUseBestPair)};
+// The result screen's bar when the design has findings: F6 shows them.
+const Bar results_with_findings = {key(kEsc, kQuit), key(kF2, kSaveResult), key(kF3, kTolerance),
+                                   key(kF4, kPlot),  key(kF6, kWarnings),   key(kEnter, kLastScreen)};
+// The RT form's bar: F5 fills in the best pair (the arrows make room).
+const Bar rt_form = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(kEnter, kAcceptOne), key(kF10, kAcceptAll),
+                     key(kF5, kBestPair)};
+// The thermistor list's bar with the key that shows a part's R25 and B25/85.
+const Bar thermistor_list_figures = {key(kEsc, kQuit), key(kPgUp, kLastScreen), key(up_down, kMove),
+                                     key(kF10, kAddThermistor), key(kEnter, kSelect), key(kF3, kPartFigures)};
+
+}  // namespace bars
 
 void open_background(Guide& g) {
     kit::TextBuffer* b = buffer_or_exit(g, kBackgroundMenu, OnFailure::close_display);
@@ -156,9 +128,8 @@ void open_background(Guide& g) {
     g.background = w;
 }
 
-void draw_bar(Guide& g, BarRun run, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
-    const int first = run.first, count = run.count;
-    if (!g.background || first < 0 || count <= 0 || first + count > kBarEntries) return;
+void draw_bar(Guide& g, const Bar& bar, std::uint8_t bar_attr, bool bottom, bool centred, bool separators) {
+    if (!g.background || bar.empty()) return;
     kit::TextBuffer* b = g.background->buffer.get();
     const int row = bottom ? screen_rows(g) - 1 : 0;
     const int sep_attr = (bar_attr & 0xF0) | palette::separator_foreground;
@@ -169,15 +140,13 @@ void draw_bar(Guide& g, BarRun run, std::uint8_t bar_attr, bool bottom, bool cen
     int column = 0;
     if (centred) {
         int total = 0;
-        for (int e = first; e < first + count; ++e)
-            total += text_length(g.bars[e].key) + text_length(g.bars[e].description) + 3;
+        for (const BarEntry& entry : bar) total += text_length(entry.key) + text_length(entry.description) + 3;
         column = (screen_cols(g) - total) / 2;
         if (column < 0) column = 0;  // a run wider than the screen starts at the left
     }
     kit::menu_Printf(b, "@p[%d,%d]", row, column);
 
-    for (int e = first; e < first + count; ++e) {
-        const BarEntry& entry = g.bars[e];
+    for (const BarEntry& entry : bar) {
         if (separators) kit::menu_Printf(b, "@a[%d]%c@a[%d]", sep_attr, 179, bar_attr);
         kit::menu_Printf(b, "@a[%d]%s ", entry.key_attr, entry.key.c_str());
         kit::menu_Printf(b, "@a[%d]%s", entry.description_attr, entry.description.c_str());

@@ -2,55 +2,52 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/guide_state.h"
 #include "shell/palette.h"
 
 namespace guide {
 
-// A run of entries of the bar table: first, first+1 .. first+count-1.
-struct BarRun {
-    int first = 0;
-    int count = 1;
-};
+// A title or key-help bar: its entries from left to right.
+using Bar = std::vector<BarEntry>;
 
-// The runs each screen shows, named after the screen (entries of
-// default_bar_table()).
+// Each screen's bars, named after the screen.
 namespace bars {
 // Title bars.
-inline constexpr BarRun corvex_title{0, 1};
-inline constexpr BarRun guide_title{1, 1};        // introduction and thermistor list
-inline constexpr BarRun coefficient_title{2, 1};  // new thermistor
-inline constexpr BarRun selected_title{3, 1};     // parameters; its description names the thermistor
+extern const Bar corvex_title;
+extern const Bar guide_title;        // introduction and thermistor list
+extern const Bar coefficient_title;  // new thermistor
+// The parameters form's: "Thermistor Selected: " and the thermistor's description.
+Bar selected_title(const std::string& thermistor);
 // Key-help bars.
-inline constexpr BarRun any_key{4, 2};            // welcome and resistor screens: ESC quit, any other key
-inline constexpr BarRun buttons{6, 2};            // question boxes: arrows, Enter choose
-inline constexpr BarRun file_chooser{8, 4};
-inline constexpr BarRun introduction{15, 3};
-inline constexpr BarRun new_thermistor{18, 4};
-inline constexpr BarRun thermistor_list{22, 5};
-inline constexpr BarRun parameters{27, 5};        // the parameters form and the RT form
-inline constexpr BarRun blank{32, 1};
-inline constexpr BarRun results{33, 5};           // with F3 tolerance and F4 plot
-inline constexpr BarRun plot{38, 1};
-inline constexpr BarRun tolerance{39, 4};
-inline constexpr BarRun results_with_findings{43, 6};  // with F6 warnings
-inline constexpr BarRun rt_form{49, 5};                 // with F5 best pair
-inline constexpr BarRun thermistor_list_figures{54, 6};  // thermistor_list and F3 R25, B
-static_assert(thermistor_list_figures.first + thermistor_list_figures.count == kBarEntries,
-              "the last run ends the table");
+extern const Bar any_key;            // welcome and resistor screens: ESC quit, any other key
+extern const Bar buttons;            // question boxes: arrows, Enter choose
+extern const Bar file_chooser;
+extern const Bar introduction;
+extern const Bar new_thermistor;
+extern const Bar thermistor_list;
+extern const Bar parameters;         // the parameters form and the RT form
+extern const Bar blank;
+extern const Bar results;            // with F3 tolerance and F4 plot
+extern const Bar plot;
+extern const Bar tolerance;
+extern const Bar results_with_findings;    // with F6 warnings
+extern const Bar rt_form;                  // with F5 best pair
+extern const Bar thermistor_list_figures;  // thermistor_list and F3 R25, B
 }  // namespace bars
 
 // Opens the background window (fatal exit on failure, with its messages).
 void open_background(Guide& g);
 
-// Rewrites the top (bottom = false) or bottom line from the run's entries of
-// the bar table and repaints the background.
-void draw_bar(Guide& g, BarRun run, std::uint8_t bar_attr, bool bottom, bool centred, bool separators);
+// Rewrites the top (bottom = false) or bottom line from the bar's entries
+// and repaints the background.
+void draw_bar(Guide& g, const Bar& bar, std::uint8_t bar_attr, bool bottom, bool centred, bool separators);
 
 // The three kinds of call the guide makes.
-inline void draw_title_bar(Guide& g, BarRun run) { draw_bar(g, run, palette::title_bar, false, true, false); }
-inline void draw_key_bar(Guide& g, BarRun run) { draw_bar(g, run, palette::key_text, true, false, true); }
+inline void draw_title_bar(Guide& g, const Bar& bar) { draw_bar(g, bar, palette::title_bar, false, true, false); }
+inline void draw_key_bar(Guide& g, const Bar& bar) { draw_bar(g, bar, palette::key_text, true, false, true); }
 inline void draw_blank_key_bar(Guide& g) { draw_bar(g, bars::blank, palette::background, true, true, false); }
 
 }  // namespace guide

@@ -237,4 +237,10 @@ int read_char(Guide& g) { return read_key(g) & 0xFF; }
 
 void bell(Guide& g) { g.kit.platform.bell(); }
 
+void warn(Guide& g, const std::string& text) {
+    g.message_buffer = text;
+    bell(g);
+    warning_box(g, g.message_buffer, palette::warning, palette::warning);
+}
+
 }  // namespace guide

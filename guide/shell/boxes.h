@@ -11,10 +11,14 @@
 
 namespace guide {
 
-// With a text: opens the wait box showing it (the caller has put it in
-// message_buffer) and returns with the box open. Without: closes it.
+// With a text: opens the wait box showing it and returns with the box open.
+// Without: closes it.
 void wait_box(Guide& g, const std::string* text, std::uint8_t c, std::uint8_t b);
-inline void wait_box_open(Guide& g, std::uint8_t c, std::uint8_t b) { wait_box(g, &g.message_buffer, c, b); }
+// The text stays in message_buffer while the box is open.
+inline void wait_box_open(Guide& g, const std::string& text, std::uint8_t c, std::uint8_t b) {
+    g.message_buffer = text;
+    wait_box(g, &g.message_buffer, c, b);
+}
 inline void wait_box_close(Guide& g) { wait_box(g, nullptr, 0, 0); }
 
 void warning_box(Guide& g, const std::string& text, std::uint8_t c, std::uint8_t b);
@@ -43,5 +47,7 @@ std::uint16_t read_key(Guide& g);
 int read_char(Guide& g);
 // The bell, before a warning.
 void bell(Guide& g);
+// The bell, then `text` in the warning box in the warning colours.
+void warn(Guide& g, const std::string& text);
 
 }  // namespace guide

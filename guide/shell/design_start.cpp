@@ -4,7 +4,7 @@
 #include "core/thermistor_library.h"
 #include "pc/utf8.h"
 #include "shell/boxes.h"
-#include "shell/design_sequence.h"
+#include "flow/design_sequence.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -33,7 +33,7 @@ DesignStart read_design_start(const std::string& path) {
 
 void open_design(Guide& g, const tempnet::DesignFile& f) {
     choose_thermistor_entry(g, f.thermistor);
-    tempnet::restore_parameters(g.record, f.entries);
+    tempnet::put_entries(g.record, f.entries);
     g.design_kept = f;
     g.rt_preset = {f.rt1, f.rt2};
     // The design opens without the library; one that reads is compared with it.

@@ -26,42 +26,42 @@ struct BarEntry {
     std::uint8_t description_attr = 0;
 };
 
-// The 33 entries of the guide, then the result bar with its analysis keys,
-// the plot screen's bar, the tolerance screen's bar, the result bar with F6,
-// the RT form's bar with F5 and the thermistor list's bar with its figures
-// key (the runs of each screen are named in shell/bars.h).
-constexpr int kBarEntries = 60;
-using BarTable = std::array<BarEntry, kBarEntries>;
-BarTable default_bar_table();
+// RT1/RT2 as the guide keeps them between its screens.
+struct RtPair {
+    double rt1 = 0, rt2 = 0;
+};
 
 struct Guide {
-    explicit Guide(pc::Platform& p) : kit(p), bars(default_bar_table()) {}
+    explicit Guide(pc::Platform& p) : kit(p) {}
 
     kit::Kit kit;
     kit::Window* background = nullptr;
-    BarTable bars;                          // entry 3's description is set per thermistor
+    std::string selected_thermistor;        // the parameters form's title bar names it
 
     std::string message_buffer;             // the boxes' text, at most 299 characters
     kit::Window* message_window = nullptr;  // the wait box while it is open
 
+    // What the screens show and the forms edit: the entries on the parameters
+    // form, the network on the resistor screen, the achieved values on the
+    // result screen and in the report.
     tempnet::DesignRecord record;
     std::vector<tempnet::ThermistorEntry> library;  // as the list last read it
     std::string library_path = "coeffcnt.dat";
     std::string report_name;                // the chooser's File Name, kept between saves
 
-    // Design sequence.
+    // Design sequence: the pipeline's stages of the current design.
+    tempnet::DesignResult design;
     bool unsaved_results = false;
-    tempnet::DesignParameters saved_parameters;
     // What the result screen's F6 shows: the findings of the design on the
     // screen, as tempnet design gives them with these RT1/RT2.
     std::vector<tempnet::Finding> findings;
     // RT1/RT2 as calculated, and as last evaluated: a new pair is evaluated
     // from the entries, so the report is that of the design on the screen.
-    tempnet::RtPair rt_calculated;
-    std::optional<tempnet::RtPair> rt_evaluated;
+    RtPair rt_calculated;
+    std::optional<RtPair> rt_evaluated;
     // A pair a key filled in (F5): the resistor screen keeps the calculated
     // values in its "Calculated" column while this pair is in use.
-    std::optional<tempnet::RtPair> rt_picked;
+    std::optional<RtPair> rt_picked;
 
     // New-thermistor form: the data file name typed last, kept for the run.
     std::string data_file_name;
@@ -76,6 +76,11 @@ struct Guide {
     std::optional<tempnet::DesignFile> design_kept;
     tempnet::RtValues rt_preset;
 };
+
+// The current design finished with these RT1/RT2 values, and the record the
+// result screen and the report read. The report's table spans the entered
+// thresholds `from_entries`, otherwise those the record showed until now.
+void evaluate_design(Guide& g, const tempnet::RtValues& rt, bool from_entries = false);
 
 int screen_rows(const Guide& g);
 int screen_cols(const Guide& g);

@@ -58,12 +58,6 @@ std::string shown_name(const std::string& name) {
     return out;
 }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
-}
-
 }  // namespace
 
 kit::Window* open_new_thermistor_form(Guide& g) {
@@ -105,8 +99,7 @@ FormEnd run_new_thermistor_form(Guide& g, kit::Window& form) {
 
 bool accept_new_thermistor(Guide& g, kit::Window&) {
     bell(g);
-    g.message_buffer = kCalculating;
-    wait_box_open(g, palette::message, palette::message_border);
+    wait_box_open(g, kCalculating, palette::message, palette::message_border);
     const tempnet::FitResult fit = tempnet::fit_thermistor(g.data_file_name);
     wait_seconds(g, 1.0);
     wait_box_close(g);

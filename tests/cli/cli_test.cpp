@@ -23,6 +23,7 @@
 #include "json_check.h"
 #include "core/number_format.h"
 #include "core/thermistor_library.h"
+#include "../core/classic_thermistor.h"
 
 namespace fs = std::filesystem;
 using tempnet_cli::run_cli;
@@ -55,11 +56,7 @@ struct Outcome {
 // The worked example as the guide makes it: row 1, the defaults, E96 RT values
 // unless given.
 tempnet::DesignRecord worked_example(double rt1 = 0, double rt2 = 0) {
-    tempnet::DesignRecord d;
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    tempnet::load_parameter_defaults(d);
+    const tempnet::DesignRecord d = core_test::classic();
     tempnet::RtValues typed;
     if (rt1) typed.rt1 = rt1;
     if (rt2) typed.rt2 = rt2;
@@ -225,7 +222,7 @@ TEST_F(CliTest, JsonParsesAndHoldsTheFigures) {
     calculated.C = d.C;
     tempnet::load_parameter_defaults(calculated);
     const tempnet::DesignResult whole = tempnet::run_design(calculated);
-    calculated.rt1 = whole.rt1_calculated;
+    calculated.rt1 = whole.network.rt1;
     struct Figure {
         const char* path;
         double value;

@@ -12,6 +12,7 @@
 #include "core/number_format.h"
 #include "core/vts_table.h"
 #include "json_check.h"
+#include "../core/classic_thermistor.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 tempnet::DesignResult worked_example() {
-    tempnet::DesignRecord d;
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    tempnet::load_parameter_defaults(d);
-    return tempnet::run_design(d);
+    return tempnet::run_design(core_test::classic());
 }
 
 }  // namespace

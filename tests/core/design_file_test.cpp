@@ -20,7 +20,7 @@ DesignFile worked_example() {
     const DesignRecord d = core_test::classic();
     DesignFile f;
     f.thermistor = {d.C, d.maker_name, d.part_name};
-    f.entries = saved_parameters(d);
+    f.entries = entries_of(d);
     f.entries.ltf = 0;
     f.entries.cells = 6;
     return f;
@@ -64,7 +64,7 @@ TEST(DesignFile, ReadsBackExactly) {
         EXPECT_EQ(r.file.thermistor.C, f.thermistor.C);
         EXPECT_EQ(r.file.thermistor.maker_name, f.thermistor.maker_name);
         EXPECT_EQ(r.file.thermistor.part_name, f.thermistor.part_name);
-        EXPECT_EQ(saved_parameters(design_record_of(r.file)).vsns, f.entries.vsns);
+        EXPECT_EQ(entries_of(design_record_of(r.file)).vsns, f.entries.vsns);
         EXPECT_EQ(r.file.entries.ltf, f.entries.ltf);
         EXPECT_EQ(r.file.entries.cells, f.entries.cells);
         EXPECT_EQ(r.file.pick, f.pick);

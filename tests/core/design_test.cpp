@@ -12,7 +12,6 @@
 #include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/e96.h"
-#include "core/evaluation.h"
 #include "core/network.h"
 #include "core/parameter_check.h"
 #include "core/report.h"
@@ -38,6 +37,14 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The record with the network for its cut-off voltage, as the resistor screen gets it.
+DesignRecord with_network(const DesignRecord& d) {
+    DesignResult r = designed_network(thermistor_of(d), entries_of(d));
+    r.cutoff.search.tcov = d.tcov;
+    r.network = design_network(d.C, r.entries, d.tcov);
+    return network_record(r);
+}
+
 // The worked design through to the user's acceptance of the E96 RT values.
 DesignRecord evaluated_classic() { return run_design(classic_design()).record; }
 
@@ -48,7 +55,7 @@ TEST(Defaults, ChoosingAThermistorLoadsTheEightDefaults) {
     d.vcc = 99;
     d.cells = 2.5;
     load_parameter_defaults(d);
-    const DesignParameters p = saved_parameters(d);
+    const Entries p = entries_of(d);
     EXPECT_EQ(p.vcc, 5.0);
     EXPECT_EQ(p.vsns, 0.235);
     EXPECT_EQ(p.ltf, 10);
@@ -60,35 +67,40 @@ TEST(Defaults, ChoosingAThermistorLoadsTheEightDefaults) {
 }
 
 TEST(FindTcov, WorkedExampleTakesFifteenPasses) {
-    const TcovSearch s = find_tcov(classic_design());
+    const DesignRecord d = classic_design();
+    const TcovSearch s = find_tcov(d.C, entries_of(d));
     EXPECT_EQ(s.passes, 15);
     EXPECT_DOUBLE_EQ(s.tcov, 1.35234375);
     EXPECT_FALSE(s.warning);
-    DesignRecord d = classic_design();
-    const RtPair rt = solve_rt(d, s.tcov);
-    EXPECT_NEAR(dTdt_rate(d, rt.rt1, rt.rt2, 0.008), 0.99895, 5e-6);
+    const RtSolution rt = solve_rt_values(d.C, d.vcc, d.vsns, d.ltf, d.tco, s.tcov);
+    NetworkValues v = network_values(d);
+    v.rt1 = rt.rt1;
+    v.rt2 = rt.rt2;
+    EXPECT_NEAR(rate_at(v, 0.008), 0.99895, 5e-6);
 }
 
 TEST(FindTcov, UnreachableSensitivityWarnsAndUsesOne) {
     struct Case {
         double rate;
-        const char* message;
+        double searched;  // NaN: anywhere below 1.0
     };
     // 100 degrees/minute is never reached below 2.0 V; 0.5 only below 1.0 V.
+    // The guide's and the command line's warnings name the searched value.
     const Case cases[] = {
-        {100.0, "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = 2, using 1.0"},
-        {0.5, nullptr},
+        {100.0, 2},
+        {0.5, std::numeric_limits<double>::quiet_NaN()},
     };
     for (const Case& c : cases) {
         DesignRecord d = classic_design();
         d.dTdt_typ_rate = c.rate;
-        const TcovSearch s = find_tcov(d);
+        const TcovSearch s = find_tcov(d.C, entries_of(d));
         EXPECT_TRUE(s.warning) << c.rate;
         EXPECT_EQ(s.tcov, 1.0);
-        if (c.message) {
-            EXPECT_EQ(s.message, c.message);
+        if (!std::isnan(c.searched)) {
+            EXPECT_EQ(format_lg(s.tcov_searched), format_lg(c.searched));
+        } else {
+            EXPECT_LT(s.tcov_searched, 1.0);
         }
-        EXPECT_EQ(s.message.rfind("Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = ", 0), 0u);
     }
 }
 
@@ -98,15 +110,15 @@ TEST(FindTcov, ResultsBetweenOnePointEightAndTwoAreKept) {
     d.tco = 40;
     d.t_typ = 50;
     d.dTdt_typ_rate = 5;
-    const TcovSearch s = find_tcov(d);
+    const TcovSearch s = find_tcov(d.C, entries_of(d));
     EXPECT_FALSE(s.warning);
     EXPECT_NEAR(s.tcov, 1.8578125, 1e-12);
 }
 
 TEST(DesignNetwork, WorkedExample) {
     DesignRecord d = classic_design();
-    d.tcov = find_tcov(d).tcov;
-    design_network(d);
+    d.tcov = find_tcov(d.C, entries_of(d)).tcov;
+    d = with_network(d);
     EXPECT_EQ(d.upper_pin, "MCV");
     EXPECT_EQ(d.lower_pin, "TCO");
     EXPECT_DOUBLE_EQ(d.r1, 64000);
@@ -139,7 +151,7 @@ TEST(DesignNetwork, PinOrderFollowsTheTwoVoltages) {
         DesignRecord d = classic_design();
         d.vmcv = c.vmcv;
         d.tcov = c.tcov;
-        design_network(d);
+        d = with_network(d);
         EXPECT_EQ(d.upper_pin, c.upper);
         EXPECT_EQ(d.lower_pin, std::string(c.upper) == "MCV" ? "TCO" : "MCV");
         EXPECT_NEAR(d.r1, c.r1, 1e-9 * 100000);
@@ -173,19 +185,16 @@ TEST(EvaluateNetwork, WorkedExampleWithTheE96Values) {
 TEST(EvaluateNetwork, ASecondEvaluationStartsFromTheAchievedThresholds) {
     DesignRecord d = evaluated_classic();
     const double achieved_ltf = d.ltf, achieved_tco = d.tco;
-    evaluate_network(d);
+    d = evaluated_record(run_design(classic_design()), d.ltf, d.tco);
     EXPECT_EQ(d.vts_t_from, achieved_ltf);
     EXPECT_EQ(d.vts_t_to, achieved_tco);
 }
 
-TEST(EvaluateNetwork, RestoringTheSavedParametersBringsBackTheEntries) {
-    DesignRecord d = classic_design();
-    const DesignParameters entered = saved_parameters(d);
-    d.tcov = find_tcov(d).tcov;
-    design_network(d);
-    evaluate_network(d);
+TEST(EvaluateNetwork, TheEntriesStayBesideTheAchievedValues) {
+    const DesignResult r = run_design(classic_design());
+    DesignRecord d = r.record;
     EXPECT_NE(d.ltf, 10);
-    restore_parameters(d, entered);
+    put_entries(d, r.entries);
     EXPECT_EQ(d.ltf, 10);
     EXPECT_EQ(d.tco, 50);
     EXPECT_EQ(d.dTdt_typ_rate, 1.0);

@@ -18,12 +18,12 @@ using core_test::classic;
 
 std::set<std::string> codes(const std::vector<Finding>& f) {
     std::set<std::string> s;
-    for (const Finding& x : f) s.insert(x.code);
+    for (const Finding& x : f) s.insert(std::string(code_text(x.code)));
     return s;
 }
 
 const Finding* find(const std::vector<Finding>& f, const std::string& code) {
-    const auto it = std::find_if(f.begin(), f.end(), [&](const Finding& x) { return x.code == code; });
+    const auto it = std::find_if(f.begin(), f.end(), [&](const Finding& x) { return code_text(x.code) == code; });
     return it == f.end() ? nullptr : &*it;
 }
 
@@ -55,13 +55,13 @@ TEST(Diagnosis, CasesGiveTheirCodes) {
         DesignRecord d = classic();
         c.change(d);
         const DesignResult r = run_design(d, c.rt);
-        ASSERT_TRUE(r.check.passed) << c.name;
+        ASSERT_TRUE(r.cutoff.check.passed) << c.name;
         const std::vector<Finding> f = diagnose(r);
         EXPECT_EQ(codes(f), c.codes) << c.name;
         EXPECT_EQ(any_unusable(f), c.unusable) << c.name;
         for (const Finding& x : f) {
-            EXPECT_FALSE(x.why.empty()) << c.name << " " << x.code;
-            EXPECT_EQ(finding_line(x).rfind(x.code + " (" + x.quantity + "): ", 0), 0u);
+            EXPECT_FALSE(x.why.empty()) << c.name << " " << code_text(x.code);
+            EXPECT_EQ(finding_line(x).rfind(std::string(code_text(x.code)) + " (" + x.quantity + "): ", 0), 0u);
         }
     }
 }

@@ -72,6 +72,12 @@ const char* const rate_msg = " Sensitivity in degrees C/minute should be >= 0.5 
 const char* const vmcv_msg = "  Max cell voltage (VMCV) should be >= 1.5 and <= 2.0";
 const char* const cells_msg = "  Number of cells per battery should be >= 2 and <=12";
 
+// The check's sentence as the guide's warning box shows it.
+std::string box_text(EntryId failed) {
+    const bool one_blank = failed == EntryId::t_typ || failed == EntryId::rate;
+    return (one_blank ? " " : "  ") + std::string(entry_info(failed).check_text);
+}
+
 }  // namespace
 
 TEST(CheckParameters, BoundsAndMessages) {
@@ -101,9 +107,9 @@ TEST(CheckParameters, BoundsAndMessages) {
         DesignRecord d;
         load_parameter_defaults(d);
         d.*c.field = c.value;
-        const ParameterCheck r = check_parameters(d);
+        const ParameterCheck r = check_parameters(entries_of(d));
         EXPECT_EQ(r.passed, c.message == nullptr) << c.value;
-        EXPECT_EQ(r.message, c.message ? c.message : "") << c.value;
+        EXPECT_EQ(r.failed ? box_text(*r.failed) : "", c.message ? c.message : "") << c.value;
     }
 }
 
@@ -122,8 +128,8 @@ TEST(CheckParameters, FirstFailureWinsInOrder) {
     double DesignRecord::*const fields[] = {&DesignRecord::ltf, &DesignRecord::tco, &DesignRecord::t_typ,
                                             &DesignRecord::dTdt_typ_rate, &DesignRecord::vmcv, &DesignRecord::cells};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(check_parameters(d).message, order[i]);
+        EXPECT_EQ(box_text(*check_parameters(entries_of(d)).failed), order[i]);
         d.*fields[i] = defaults.*fields[i];  // the user corrects it
     }
-    EXPECT_TRUE(check_parameters(d).passed);
+    EXPECT_TRUE(check_parameters(entries_of(d)).passed);
 }

@@ -32,14 +32,14 @@ DesignRecord charger(double ltf, double tco, double cells, double rate = 1.0) {
 }
 
 double threshold_error(const DesignResult& r) {
-    return std::fmax(std::fabs(r.as_built.figures.ltf - r.entered.ltf), std::fabs(r.as_built.figures.tco - r.entered.tco));
+    return std::fmax(std::fabs(r.as_built.figures.ltf - r.entries.ltf), std::fabs(r.as_built.figures.tco - r.entries.tco));
 }
 
 bool on_series(ResistorSeries s, double x) { return nearest_step(s, x) && step_value(s, *nearest_step(s, x)) == x; }
 
 const Finding* find(const std::vector<Finding>& f, const std::string& code) {
     for (const Finding& x : f)
-        if (x.code == code) return &x;
+        if (code_text(x.code) == code) return &x;
     return nullptr;
 }
 
@@ -76,8 +76,8 @@ TEST(PartChoice, EachGroupDoesAtLeastAsWellAsNearestRounding) {
             };
             EXPECT_LE(steps_apart(b.record.r1, v.r1), divider_reach) << where;
             EXPECT_LE(steps_apart(b.record.r3, v.r3), divider_reach) << where;
-            EXPECT_LE(steps_apart(b.rt1_calculated, v.rt1), rt_reach) << where;
-            EXPECT_LE(steps_apart(b.rt2_calculated, v.rt2), rt_reach) << where;
+            EXPECT_LE(steps_apart(b.network.rt1, v.rt1), rt_reach) << where;
+            EXPECT_LE(steps_apart(b.network.rt2, v.rt2), rt_reach) << where;
         }
     }
 }
@@ -85,8 +85,8 @@ TEST(PartChoice, EachGroupDoesAtLeastAsWellAsNearestRounding) {
 TEST(PartChoice, TheRtPairIsTheBestOnTheChosenDivider) {
     const DesignResult b = run_design(charger(0, 45, 6), {}, best);
     // Every pair within reach on the same R1..R3 does no better.
-    const long n1 = *nearest_step(ResistorSeries::e96, b.rt1_calculated);
-    const long n2 = *nearest_step(ResistorSeries::e96, b.rt2_calculated);
+    const long n1 = *nearest_step(ResistorSeries::e96, b.network.rt1);
+    const long n2 = *nearest_step(ResistorSeries::e96, b.network.rt2);
     for (long i = n1 - rt_reach; i <= n1 + rt_reach; ++i)
         for (long j = n2 - rt_reach; j <= n2 + rt_reach; ++j) {
             NetworkValues v = b.as_built.values;

@@ -6,7 +6,6 @@
 
 #include "core/design_pipeline.h"
 #include "core/e96.h"
-#include "core/evaluation.h"
 #include "core/network_model.h"
 #include "core/report.h"
 
@@ -22,20 +21,19 @@ using core_test::classic;
 
 TEST(Pipeline, OneCallIsTheStepsInTheirOrder) {
     const DesignResult r = run_design(classic());
-    ASSERT_TRUE(r.check.passed);
-    EXPECT_EQ(r.search.passes, 15);
-    EXPECT_EQ(r.entered.ltf, 10);
-    EXPECT_EQ(r.entered.dTdt_typ_rate, 1.0);
-    EXPECT_NEAR(r.rt1_calculated, 4524.131714, 5e-7);
-    EXPECT_NEAR(r.rt2_calculated, 3550.229488, 5e-7);
+    ASSERT_TRUE(r.cutoff.check.passed);
+    EXPECT_EQ(r.cutoff.search.passes, 15);
+    EXPECT_EQ(r.entries.ltf, 10);
+    EXPECT_EQ(r.entries.dTdt_typ_rate, 1.0);
+    EXPECT_NEAR(r.network.rt1, 4524.131714, 5e-7);
+    EXPECT_NEAR(r.network.rt2, 3550.229488, 5e-7);
 
     // The same steps by hand, as the guide runs them.
-    DesignRecord d = classic();
-    search_and_check(d);
-    calculate_network(d);
+    const DesignResult steps = designed_network(thermistor_of(classic()), entries_of(classic()));
+    DesignRecord d = network_record(steps);
     d.rt2 = closest_e96(d.rt2);
     d.rt1 = closest_e96(d.rt1);
-    evaluate_network(d);
+    d = evaluated_record(with_parts(steps, nearest_e96_parts(steps.network, {d.rt1, d.rt2})), d.ltf, d.tco);
     EXPECT_EQ(report_text(r.record), report_text(d));
 }
 
@@ -51,15 +49,16 @@ TEST(Pipeline, TypedRtValuesAndARefusedCheck) {
     DesignRecord bad = classic();
     bad.cells = 13;
     const DesignResult refused = run_design(bad);
-    EXPECT_FALSE(refused.check.passed);
-    EXPECT_EQ(refused.check.message, "  Number of cells per battery should be >= 2 and <=12");
-    EXPECT_EQ(refused.record.tcov, refused.search.tcov);
+    EXPECT_FALSE(refused.cutoff.check.passed);
+    EXPECT_EQ(refused.cutoff.check.failed, EntryId::cells);
+    EXPECT_EQ(entry_info(EntryId::cells).check_text, "Number of cells per battery should be >= 2 and <=12");
+    EXPECT_EQ(refused.record.tcov, refused.cutoff.search.tcov);
     EXPECT_EQ(refused.record.r1, 0);  // no network without a passed check
 }
 
 TEST(NetworkModel, LevelsTemperaturesAndVoltagesAgree) {
     const DesignResult r = run_design(classic());
-    const NetworkValues& v = r.values;
+    const NetworkValues& v = r.achieved.values;
     // The unrounded divider gives the searched cut-off voltage and the entered MCV voltage.
     const ChipLevels exact = divider_levels(v);
     EXPECT_NEAR(exact.tcov, r.record.tcov, 1e-12);
@@ -128,7 +127,7 @@ TEST(AsBuilt, TcoAsTheUpperPin) {
     d.t_typ = 50;
     d.dTdt_typ_rate = 5;
     const DesignResult r = run_design(d);
-    ASSERT_TRUE(r.check.passed);
+    ASSERT_TRUE(r.cutoff.check.passed);
     ASSERT_EQ(r.record.upper_pin, "TCO");
     const AsBuilt& a = r.as_built;
     const double total = a.values.r1 + a.values.r2 + a.values.r3;

@@ -84,7 +84,7 @@ TEST(NetworkParts, ConnectionsFollowThePins) {
         d.vmcv = vmcv;
         d.dTdt_typ_rate = vmcv < 1.8 ? 2.0 : 1.0;
         const DesignResult r = run_design(d);
-        ASSERT_TRUE(r.check.passed) << vmcv;
+        ASSERT_TRUE(r.cutoff.check.passed) << vmcv;
         const NetworkDrawing n = network_drawing(r);
         const bool tco_upper = vmcv < r.record.tcov;
         const std::string upper = tco_upper ? "TCO pin" : "MCV pin", lower = tco_upper ? "MCV pin" : "TCO pin";
@@ -157,5 +157,5 @@ TEST(DesignSheet, TheGuidesRecordGivesTheCommandLinesPage) {
     a.settings = settings;
     a.tolerance = analyse_tolerance(tolerance_base(r), settings);
     a.heating = self_heating(r.as_built.values, r.as_built.levels, 1.0);
-    EXPECT_EQ(design_sheet_for_record(r.record, r.entered, settings, 1.0, o), design_sheet_html(r, diagnose(r), a, o));
+    EXPECT_EQ(design_sheet_for_record(r.record, r.entries, settings, 1.0, o), design_sheet_html(r, diagnose(r), a, o));
 }

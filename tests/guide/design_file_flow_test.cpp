@@ -20,7 +20,7 @@ std::string save_design_as(const std::string& name) { return "F7 Enter \"" + nam
 tempnet::DesignFile worked_example_file() {
     tempnet::DesignFile f;
     f.thermistor = {{0.001129148, 0.000234125, 8.76741e-08}, "Generic", "10K3 classic 10k"};
-    f.entries = tempnet::default_parameters;
+    f.entries = tempnet::default_entries;
     return f;
 }
 

@@ -101,8 +101,8 @@ TEST_F(Parts, F5OnTheRtFormFillsInTheBestPair) {
     const pc::Screen& results = r.after(filled + "F10");
     EXPECT_EQ(shows(results, "F6"), !f.empty());
     const pc::Screen& resistors = r.after(filled + "F10 Enter");
-    EXPECT_TRUE(shows(resistors, tempnet::format_fixed(best.rt2_calculated, 6))) << text(resistors);
-    EXPECT_TRUE(shows(resistors, tempnet::format_fixed(best.rt1_calculated, 6)));
+    EXPECT_TRUE(shows(resistors, tempnet::format_fixed(best.network.rt2, 6))) << text(resistors);
+    EXPECT_TRUE(shows(resistors, tempnet::format_fixed(best.network.rt1, 6)));
     EXPECT_FALSE(shows(resistors, rt2 + ".000000"));
 }
 

@@ -20,9 +20,8 @@ struct Plotted : result_test::Example {
     explicit Plotted(const std::string& keys) : Example(keys) {
         tempnet::DesignRecord d;
         result_test::classic_thermistor(d);
-        const tempnet::DesignResult r = tempnet::run_design(d);
-        g.record = r.record;
-        g.saved_parameters = r.entered;
+        g.design = tempnet::run_design(d);
+        g.record = g.design.record;
     }
 };
 

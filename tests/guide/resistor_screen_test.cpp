@@ -73,9 +73,13 @@ TEST(ResistorScreen, WorkedExampleColumns) {
 
 TEST(ResistorScreen, TcoAsUpperPinSwapsTheConnections) {
     Example f("Enter");
-    f.g.record.vmcv = 1.5;
-    f.g.record.tcov = 1.6;
-    tempnet::design_network(f.g.record);
+    tempnet::DesignRecord d;
+    result_test::classic_thermistor(d);
+    d.vmcv = 1.5;
+    tempnet::DesignResult r = tempnet::designed_network(tempnet::thermistor_of(d), tempnet::entries_of(d));
+    r.cutoff.search.tcov = 1.6;
+    r.network = tempnet::design_network(d.C, r.entries, 1.6);
+    f.g.record = tempnet::network_record(r);
     kit::Window* w = nullptr;
     guide::show_resistors(f.g, w);
     const std::string wire = cp(27) + cp(196) + cp(196) + cp(196) + cp(196) + cp(196) + cp(26);

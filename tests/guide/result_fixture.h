@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/design_pipeline.h"
+#include "../core/classic_thermistor.h"
 #include "shell_test_util.h"
 
 namespace result_test {
@@ -20,18 +21,12 @@ using shell_test::cp;
 using shell_test::shows;
 
 // The classic 10k thermistor with the parameter defaults.
-inline void classic_thermistor(tempnet::DesignRecord& d) {
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    tempnet::load_parameter_defaults(d);
-}
+inline void classic_thermistor(tempnet::DesignRecord& d) { d = core_test::classic(); }
 
 // ... up to the network, as the sequence leaves the record for the resistor screen.
 inline void worked_example(tempnet::DesignRecord& d) {
     classic_thermistor(d);
-    tempnet::search_and_check(d);
-    tempnet::calculate_network(d);
+    d = tempnet::network_record(tempnet::designed_network(tempnet::thermistor_of(d), tempnet::entries_of(d)));
 }
 
 // ... then the RT form's rounding accepted unchanged and the evaluation.

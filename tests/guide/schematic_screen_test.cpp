@@ -25,7 +25,7 @@ struct Drawn : result_test::Example {
         d.dTdt_typ_rate = rate;
         const tempnet::DesignResult r = tempnet::run_design(d);
         g.record = r.record;
-        g.saved_parameters = r.entered;
+        g.design = r;
     }
 };
 
@@ -74,7 +74,7 @@ TEST(SchematicScreen, TcoAboveMcvSwapsThePins) {
     guide::show_schematic(f.g);
     const pc::Screen& s = f.p.screens_at_keys.at(0);
     // The pins' voltages of the E96 divider.
-    const tempnet::ChipLevels levels = tempnet::as_built_figures(f.g.record).levels;
+    const tempnet::ChipLevels levels = f.g.design.as_built.levels;
     EXPECT_EQ(cells(s, 8, 1, 7), "TCO pin");
     EXPECT_EQ(cells(s, 9, 1, 6), tempnet::format_fixed(levels.tcov, 3) + "V");
     EXPECT_EQ(cells(s, 13, 1, 7), "MCV pin");

@@ -15,7 +15,7 @@
 
 #include "pc/keys.h"
 #include "pc/scripted_platform.h"
-#include "shell/shell.h"
+#include "flow/shell.h"
 
 namespace seq_test {
 

@@ -3,10 +3,10 @@
 #include "core/design_pipeline.h"
 #include "core/design_record.h"
 #include "core/e96.h"
-#include "core/evaluation.h"
 #include "core/network.h"
 #include "core/report.h"
 #include "sequence_fixture.h"
+#include "../core/classic_thermistor.h"
 
 using namespace seq_test;
 
@@ -20,12 +20,7 @@ const std::string kUnsavedQuestion = "You have not saved result from calculation
 
 // The worked design as the guide makes it: E96 values accepted on the RT form.
 tempnet::DesignRecord worked_design() {
-    tempnet::DesignRecord d;
-    d.C = {0.001129148, 0.000234125, 8.76741e-08};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    tempnet::load_parameter_defaults(d);
-    return tempnet::run_design(d).record;
+    return tempnet::run_design(core_test::classic()).record;
 }
 
 TEST_F(Results, TheWorkedExampleReport) {
@@ -95,7 +90,8 @@ TEST_F(Results, EnterGoesBackWithoutRecalculatingAndEvaluatesFromTheAchievedThre
     EXPECT_TRUE(shows(r.after(back), "4530.000000"));
 
     tempnet::DesignRecord d = worked_design();
-    tempnet::evaluate_network(d);  // the second evaluation starts from the first's results
+    // The second evaluation starts from the first's results.
+    d = tempnet::evaluated_record(tempnet::run_design(tempnet::thermistor_of(d), tempnet::default_entries), d.ltf, d.tco);
     const std::string second = tempnet::report_text(d);
     EXPECT_NE(second, read_file(source_path("tests/data/worked_example_report.txt")));
     EXPECT_EQ(read_file("second.txt"), second);

@@ -26,17 +26,18 @@ TEST(ShellBars, BackgroundFillsTheScreenInItsColour) {
 
 TEST(ShellBars, TitleIsCentredWithoutSeparators) {
     struct Case {
-        int entry;
+        const guide::Bar* bar;
         int column;
         std::string text;
     };
     // total = key + description (one space) + 3
-    for (const Case& c : {Case{0, 25, "Corvex Configuration Guide"}, Case{1, 23, "Thermistor Configuration Guide"},
-                          Case{2, 21, "Thermistor Coeffecient Calculation"}}) {
+    for (const Case& c : {Case{&guide::bars::corvex_title, 25, "Corvex Configuration Guide"},
+                          Case{&guide::bars::guide_title, 23, "Thermistor Configuration Guide"},
+                          Case{&guide::bars::coefficient_title, 21, "Thermistor Coeffecient Calculation"}}) {
         Fixture f;
-        guide::draw_title_bar(f.g, {c.entry, 1});
+        guide::draw_title_bar(f.g, *c.bar);
         const pc::Screen& s = f.screen();
-        EXPECT_EQ(cells(s, 0, c.column, static_cast<int>(c.text.size())), c.text) << c.entry;
+        EXPECT_EQ(cells(s, 0, c.column, static_cast<int>(c.text.size())), c.text) << c.text;
         EXPECT_EQ(cells(s, 0, 0, c.column), std::string(static_cast<std::size_t>(c.column), ' '));
         EXPECT_EQ(count_glyph(s, 0, cp(179)), 0);
         for (int col = 0; col < pc::kCols; ++col) ASSERT_EQ(s.at(0, col).attr, 113) << col;
@@ -59,13 +60,16 @@ TEST(ShellBars, KeyHelpBarReadsFromColumnZeroWithSeparators) {
 
 TEST(ShellBars, EveryKeyHelpRunHasOneSeparatorMoreThanEntries) {
     struct Case {
-        int first, count;
+        const guide::Bar* bar;
+        int count;
     };
-    for (const Case& c : {Case{4, 2}, Case{6, 2}, Case{8, 4}, Case{12, 3}, Case{15, 3}, Case{18, 4},
-                          Case{22, 5}, Case{27, 5}}) {
+    using namespace guide::bars;
+    for (const Case& c : {Case{&any_key, 2}, Case{&buttons, 2}, Case{&file_chooser, 4}, Case{&introduction, 3},
+                          Case{&new_thermistor, 4}, Case{&thermistor_list, 5}, Case{&parameters, 5},
+                          Case{&results, 5}, Case{&plot, 1}, Case{&tolerance, 4}}) {
         Fixture f;
-        guide::draw_key_bar(f.g, {c.first, c.count});
-        EXPECT_EQ(count_glyph(f.screen(), 24, cp(179)), c.count + 1) << c.first;
+        guide::draw_key_bar(f.g, *c.bar);
+        EXPECT_EQ(count_glyph(f.screen(), 24, cp(179)), c.count + 1) << c.count;
     }
 }
 
@@ -101,8 +105,8 @@ TEST(ShellBars, BarsStayWhenTheOtherLineIsRedrawn) {
 
 TEST(ShellBars, SelectedThermistorTitleShowsItsDescription) {
     Fixture f;
-    f.g.bars[3].description = "Acme" + cp(196) + cp(196) + "NTC-10K";
-    guide::draw_title_bar(f.g, guide::bars::selected_title);
+    f.g.selected_thermistor = "Acme" + cp(196) + cp(196) + "NTC-10K";
+    guide::draw_title_bar(f.g, guide::bars::selected_title(f.g.selected_thermistor));
     // 21 + 13 + 3 = 37 -> column 21
     EXPECT_EQ(cells(f.screen(), 0, 21, 35), "Thermistor Selected:  Acme" + cp(196) + cp(196) + "NTC-10K");
 }

@@ -18,8 +18,7 @@ const pc::Screen& at_first_key(Fixture& f) { return f.p.screens_at_keys.at(0); }
 
 TEST(ShellBoxes, WaitBoxIsAsWideAsItsTextAndStaysOpen) {
     Fixture f;
-    f.g.message_buffer = std::string(40, 'x');
-    guide::wait_box_open(f.g, 62, 48);
+    guide::wait_box_open(f.g, std::string(40, 'x'), 62, 48);
     ASSERT_NE(f.g.message_window, nullptr);
     kit::Window& w = *f.g.message_window;
     EXPECT_EQ(kit::get_width(w), 44);  // column 2, the text, two spaces
@@ -227,7 +226,7 @@ TEST(ShellFailures, EachBoxAndScreenEndsWithItsMessage) {
         std::string message;
         bool display_closed;
     };
-    const auto wait = [](guide::Guide& g) { guide::wait_box_open(g, 62, 48); };
+    const auto wait = [](guide::Guide& g) { guide::wait_box_open(g, g.message_buffer, 62, 48); };
     const auto warning = [](guide::Guide& g) { guide::warning_box(g, std::string(40, 'w'), 52, 52); };
     const auto info = [](guide::Guide& g) { guide::info_box(g, "x", 10, 30, 62, 48); };
     const auto yes_no = [](guide::Guide& g) { guide::yes_no_box(g, "x", 8, 39, 62, 48); };

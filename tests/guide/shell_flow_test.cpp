@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/fixed_screens.h"
-#include "shell/shell.h"
+#include "flow/shell.h"
 #include "shell_test_util.h"
 
 using namespace shell_test;

@@ -2,7 +2,6 @@
 // as RT1/RT2 and evaluated, and the entries it refuses.
 #include <gtest/gtest.h>
 
-#include "core/evaluation.h"
 #include "core/number_format.h"
 #include "core/self_heating.h"
 #include "core/tolerance.h"
@@ -28,8 +27,8 @@ tempnet::DesignRecord murata() {
 // The guide as the sequence leaves it on the result screen.
 struct Screen : shell_test::Fixture {
     explicit Screen(const std::string& keys) : Fixture(keys) {
-        g.saved_parameters = tempnet::saved_parameters(murata());
-        g.record = tempnet::run_design(murata()).record;
+        g.design = tempnet::run_design(murata());
+        g.record = g.design.record;
     }
     // The screen as it was when the n-th key was read.
     const pc::Screen& at_key(std::size_t n) { return p.screens_at_keys.at(n); }

@@ -8,18 +8,14 @@
 #include "core/plot_data.h"
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
+#include "../core/classic_thermistor.h"
 
 namespace {
 
 using namespace tempnet;
 
 DesignResult worked_example() {
-    DesignRecord d;
-    d.C = {1.129148e-3, 2.34125e-4, 8.76741e-8};
-    d.maker_name = "Generic";
-    d.part_name = "10K3 classic 10k";
-    load_parameter_defaults(d);
-    return run_design(d);
+    return run_design(core_test::classic());
 }
 
 }  // namespace
@@ -55,7 +51,7 @@ TEST(TickStep, OneTwoOrFiveTimesAPowerOfTen) {
 
 TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     const PlotRange range = default_plot_range(in);
     EXPECT_EQ(range.from, -5);  // entered LTF 10 less 15
     EXPECT_EQ(range.to, 66);    // achieved TCO 50.08 plus 15, whole degrees
@@ -64,8 +60,8 @@ TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
     EXPECT_EQ(p.samples.front().t, -5);
     EXPECT_EQ(p.samples.back().t, 66);
     for (const PlotSample& s : p.samples) {
-        EXPECT_EQ(s.charging, ts_voltage(r.values, s.t, true));
-        EXPECT_EQ(s.not_charging, ts_voltage(r.values, s.t, false));
+        EXPECT_EQ(s.charging, ts_voltage(r.achieved.values, s.t, true));
+        EXPECT_EQ(s.not_charging, ts_voltage(r.achieved.values, s.t, false));
     }
     ASSERT_EQ(p.levels.size(), 3u);
     EXPECT_EQ(p.levels[0].volts, 2.0);
@@ -86,7 +82,7 @@ TEST(PlotData, CurvesLevelsMarkersAndWindowOfTheWorkedExample) {
 
 TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
     const DesignResult r = worked_example();
-    PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     in.network.rt1 = std::numeric_limits<double>::quiet_NaN();  // no achieved threshold at all
     const PlotRange range = default_plot_range(in);
     EXPECT_EQ(range.from, -5);
@@ -103,7 +99,7 @@ TEST(PlotData, ThresholdsWithoutAValueLeaveTheRangeToTheOthers) {
 
 TEST(Band, EnclosesTheCurveAndMeetsItWithoutTolerances) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     PlotData p = plot_data(in, default_plot_range(in), 200);
     add_band(p, in, Tolerances{});
     ASSERT_EQ(p.band.size(), p.samples.size());
@@ -127,7 +123,7 @@ TEST(Band, EdgesAreTheExtremeCorners) {
     // The TS voltage rises with RT2, R25 and vcc and falls with RT1; the B
     // constant raises it below 25 degrees C and lowers it above.
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     Tolerances t;
     t.resistor = 1;
     t.r25 = 2;
@@ -151,7 +147,7 @@ TEST(Band, EdgesAreTheExtremeCorners) {
 
 TEST(Band, SamplesWithoutAVoltageBreakThePolygon) {
     const DesignResult r = worked_example();
-    const PlotInput in = plot_input(r.record, r.entered.ltf, r.entered.tco);
+    const PlotInput in = plot_input(r.record, r.entries.ltf, r.entries.tco);
     PlotData p = plot_data(in, {0, 60}, 7);
     add_band(p, in, Tolerances{});
     p.band[3].low = p.band[3].high = std::numeric_limits<double>::quiet_NaN();

@@ -20,6 +20,6 @@ int run_guide(pc::Platform& p, const GuideStart& start);
 
 // The orderly end: the title bar from `title`, a blank key-help bar, the farewell, then background and display closed. Returns
 // the exit code, 0.
-int quit_guide(Guide& g, BarRun title);
+int quit_guide(Guide& g, const Bar& title);
 
 }  // namespace guide

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/guide_state.h"
-#include "shell/states.h"
+#include "flow/states.h"
 
 namespace guide {
 

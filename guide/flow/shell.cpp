@@ -1,10 +1,10 @@
-#include "shell/shell.h"
+#include "flow/shell.h"
 
 #include "shell/bars.h"
 #include "shell/boxes.h"
-#include "shell/design_sequence.h"
+#include "flow/design_sequence.h"
 #include "shell/fixed_screens.h"
-#include "shell/states.h"
+#include "flow/states.h"
 
 namespace guide {
 
@@ -29,7 +29,7 @@ State next_state(Guide& g, State s) {
 
 }  // namespace
 
-int quit_guide(Guide& g, BarRun title) {
+int quit_guide(Guide& g, const Bar& title) {
     draw_title_bar(g, title);
     draw_blank_key_bar(g);
     show_farewell(g);

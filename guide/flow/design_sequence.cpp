@@ -1,12 +1,11 @@
 // The design sequence: from the thermistor list through the parameters, the
 // calculation, the resistor screen with its RT form, to the results.
-#include "shell/design_sequence.h"
+#include "flow/design_sequence.h"
 
 #include <string>
 #include <vector>
 
 #include "core/design_pipeline.h"
-#include "core/evaluation.h"
 #include "core/diagnosis.h"
 #include "design/findings_box.h"
 #include "design/parameter_screen.h"
@@ -18,6 +17,7 @@
 #include "design/schematic_screen.h"
 #include "design/save_as_screen.h"
 #include "design/tolerance_screen.h"
+#include "core/number_format.h"
 #include "core/printable.h"
 #include "pc/platform.h"
 #include "pc/utf8.h"
@@ -35,16 +35,22 @@ namespace {
 // and elsewhere "Coeffecient", "cann't", "backgroud", "while changing"...):
 // users and tests match them; do not correct them.
 constexpr const char* kCalculating = "  Calclating resistor value, please wait ...";
+const std::string kCutoffRange = "Temperature Cutoff voltage range 1.0-2.0\n Calculated Tcov = ";
+constexpr const char* kUsingFallback = ", using 1.0";
 
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
 
 std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
 
-void warn(Guide& g, const std::string& text) {
-    g.message_buffer = text;
-    bell(g);
-    warning_box(g, g.message_buffer, palette::warning, palette::warning);
+std::string cutoff_warning(const tempnet::TcovSearch& search) {
+    return kCutoffRange + tempnet::format_lg(search.tcov_searched) + kUsingFallback;
+}
+
+// The check's sentence with the blanks the warning box has always shown before it.
+std::string check_warning(tempnet::EntryId failed) {
+    const bool one_blank = failed == tempnet::EntryId::t_typ || failed == tempnet::EntryId::rate;
+    return (one_blank ? " " : "  ") + std::string(tempnet::entry_info(failed).check_text);
 }
 
 // Row k of the list into the design record, with the parameter defaults.
@@ -55,7 +61,7 @@ void choose_row(Guide& g, int k) { choose_thermistor_entry(g, g.library[static_c
 void choose_thermistor_entry(Guide& g, const tempnet::ThermistorEntry& e) {
     g.record.C = e.C;
     const std::string line = "\u2500\u2500";  // two of code page 437's 196
-    g.bars[bars::selected_title.first].description =
+    g.selected_thermistor =
         first_characters(tempnet::printable(e.maker_name) + line + tempnet::printable(e.part_name), kDescriptionMax);
     g.record.maker_name = e.maker_name;
     g.record.part_name = e.part_name;
@@ -105,26 +111,25 @@ State parameters_state(Guide& g) {
             kit::close_window(*form);
             return State::list;
         }
-        const tempnet::CutoffCheck step = tempnet::search_and_check(g.record);
-        if (step.search.warning) warn(g, step.search.message);
-        if (step.check.passed) {
+        g.design = tempnet::designed_network(tempnet::thermistor_of(g.record), tempnet::entries_of(g.record));
+        const tempnet::Cutoff& cutoff = g.design.cutoff;
+        if (cutoff.search.warning) warn(g, cutoff_warning(cutoff.search));
+        if (cutoff.check.passed) {
             kit::close_window(*form);
             return State::calculation;
         }
-        warn(g, step.check.message);
+        warn(g, check_warning(*cutoff.check.failed));
     }
 }
 
 State calculation_state(Guide& g) {
-    g.message_buffer = kCalculating;
-    wait_box_open(g, palette::message, palette::message_border);
-    g.saved_parameters = tempnet::calculate_network(g.record);
-    note_calculation(g);
+    wait_box_open(g, kCalculating, palette::message, palette::message_border);
     // The design as the RT form's rounding would finish it: a network that
     // cannot work is explained before its figures are shown.
-    tempnet::DesignRecord entered = g.record;
-    tempnet::restore_parameters(entered, g.saved_parameters);
-    std::vector<tempnet::Finding> findings = tempnet::diagnose(tempnet::run_design(entered));
+    g.design = tempnet::with_parts(g.design, tempnet::nearest_e96_parts(g.design.network, {}));
+    g.record = tempnet::network_record(g.design);
+    note_calculation(g);
+    std::vector<tempnet::Finding> findings = tempnet::diagnose(g.design);
     std::erase_if(findings, [](const tempnet::Finding& f) { return !f.unusable; });
     wait_seconds(g, 1.0);
     wait_box_close(g);
@@ -132,8 +137,8 @@ State calculation_state(Guide& g) {
     return State::resistors;
 }
 
-// RESISTORS and RT_FORM together: the resistor window stays open under the
-// RT form for as long as the form runs.
+// The resistor screen and its RT form together: the resistor window stays
+// open under the RT form for as long as the form runs.
 State resistors_state(Guide& g) {
     kit::Window* resistors = nullptr;
     const std::uint16_t key = show_resistors(g, resistors);
@@ -154,7 +159,8 @@ State resistors_state(Guide& g) {
         kit::close_window(*form);
         kit::close_window(*resistors);
         if (end == FormEnd::back) {
-            tempnet::restore_parameters(g.record, g.saved_parameters);
+            // The parameters form shows the entries again, not the achieved values.
+            tempnet::put_entries(g.record, g.design.entries);
             return State::parameters;
         }
         evaluate_rt(g);
@@ -209,7 +215,6 @@ State run_design_state(Guide& g, State s) {
     case State::calculation:
         return calculation_state(g);
     case State::resistors:
-    case State::rt_form:
         return resistors_state(g);
     case State::results:
         return results_state(g);

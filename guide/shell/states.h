@@ -1,8 +1,0 @@
-// The states of the guide's one state machine.
-#pragma once
-
-namespace guide {
-
-enum class State { welcome, introduction, list, new_thermistor, parameters, calculation, resistors, rt_form, results, quit };
-
-}  // namespace guide

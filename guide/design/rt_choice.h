@@ -19,7 +19,7 @@ std::optional<RtPair> best_rt_pair(const Guide& g);
 // After the network calculation: its RT1/RT2, nothing evaluated or picked yet.
 void note_calculation(Guide& g);
 
-// evaluate_network on the record, then the findings for F6. A pair other
+// evaluate_design with the pair, then the findings for F6. A pair other
 // than the last one evaluated, or one a key filled in, is evaluated from the
 // user's entries, so that the report is tempnet design's with these
 // --rt1/--rt2.

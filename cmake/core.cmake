@@ -11,6 +11,20 @@ find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
 target_include_directories(tempnet_core PRIVATE ${FAST_FLOAT_INCLUDE_DIR})
 # No fused multiply-add: the order of operations decides the last digits.
 target_compile_options(tempnet_core PRIVATE -ffp-contract=off)
+# The Monte Carlo's inner loops gain from -O3 (independent Newton solutions
+# side by side); no fast-math, so the figures stay those of the plain build.
+set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/core/tolerance_model.cpp
+    ${CMAKE_SOURCE_DIR}/core/tolerance_monte_carlo.cpp
+    PROPERTIES COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+# The hint names the installed library; a program run from another prefix
+# finds it by the same relative path from its own folder.
+include(GNUInstallDirs)
+set(TEMPNET_SHIPPED_LIBRARY ${CMAKE_INSTALL_FULL_DATADIR}/tempnet/coeffcnt.dat)
+file(RELATIVE_PATH TEMPNET_SHIPPED_LIBRARY_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${TEMPNET_SHIPPED_LIBRARY})
+target_compile_definitions(tempnet_core PRIVATE
+    TEMPNET_SHIPPED_LIBRARY="${TEMPNET_SHIPPED_LIBRARY}"
+    TEMPNET_SHIPPED_LIBRARY_FROM_BIN="${TEMPNET_SHIPPED_LIBRARY_FROM_BIN}")
 
 if(NOT TEMPNET_BUILD_TESTS)
   return()
@@ -46,3 +60,13 @@ set_tests_properties(core.shipped_library_regenerates PROPERTIES LABELS unit)
 add_test(NAME core.library_saves
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/core/library_saves.sh $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data)
 set_tests_properties(core.library_saves PROPERTIES LABELS e2e TIMEOUT 300)
+
+# The SVG read back as XML, its points against the model computed in Python,
+# and rendered by rsvg-convert (status 77, skipped, when that is missing).
+find_program(PLOT_PYTHON python3)
+if(PLOT_PYTHON)
+  add_test(NAME plot.svg_read_back
+    COMMAND ${PLOT_PYTHON} ${CMAKE_SOURCE_DIR}/tests/core/check_svg.py
+            $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data ${CMAKE_CURRENT_BINARY_DIR}/plot_svg)
+  set_tests_properties(plot.svg_read_back PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+endif()

@@ -18,17 +18,20 @@ library=$root/data/coeffcnt.dat
 levels=(-O1 -O2)
 
 # The libraries whose level differs, built from scratch without ccache and
-# timed by CPU (user + system), then the programs the runs need.
+# timed by CPU (user + system); the rest through ccache when installed (the
+# second folder's core is the first one's).
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 for level in "${levels[@]}"; do
     dir=$work/build$level
-    CCACHE_DISABLE=1 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTEMPNET_FRONT_END_LEVEL="$level" >/dev/null
-    CCACHE_DISABLE=1 cmake --build "$dir" -j 2 --target tempnet_core pc kit >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEMPNET_FRONT_END_LEVEL="$level" \
+        "${launcher[@]}" >/dev/null
+    cmake --build "$dir" -j 2 --target tempnet_core pc kit >/dev/null
     for lib in tempnet_cli guide_screens; do
-        cpu=$( { /usr/bin/time -f "%U %S" cmake --build "$dir" -j 1 --target "$lib" >/dev/null; } 2>&1 | tail -1)
+        cpu=$( { CCACHE_DISABLE=1 /usr/bin/time -f "%U %S" cmake --build "$dir" -j 1 --target "$lib" >/dev/null; } 2>&1 | tail -1)
         echo "$level $lib $(awk '{ print $1 + $2 }' <<<"$cpu")" >>"$work/compile.txt"
     done
-    CCACHE_DISABLE=1 cmake --build "$dir" -j 2 --target tempnet diskmenu bench_startup bench_fit >/dev/null
+    cmake --build "$dir" -j 2 --target tempnet diskmenu bench_startup bench_fit >/dev/null
 done
 
 data=$work/fit_1M.txt

@@ -33,8 +33,8 @@ echo "== hidden in this namespace =="
 for d in "${hidden_dirs[@]}"; do if [ -d "$d" ]; then echo "$d: $(ls -A "$d" | wc -l) entries"; fi; done
 if command -v clang++ >/dev/null && clang++ --version >/dev/null 2>&1; then echo "clang++ still runs" >&2; exit 1; fi
 echo "clang++: does not run"
-if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then echo "numpy still imports" >&2; exit 1; fi
-echo "numpy: does not import"
+if /usr/bin/python3 -c 'import numpy; numpy.zeros(1)' 2>/dev/null; then echo "numpy still works" >&2; exit 1; fi
+echo "numpy: does not work (an empty folder at most)"
 if [ -e /usr/include/gtest/gtest.h ]; then echo "gtest.h still there" >&2; exit 1; fi
 echo "gtest/gtest.h: absent"
 
@@ -62,4 +62,11 @@ fi
 tmux -L "$socket" capture-pane -p -t 0 | grep -F "Are you using a color monitor? Y/N"
 grep -E "^(TEMPNET_BUILD_TESTS|CMAKE_BUILD_TYPE):" "$tmp/clone/build-start/CMakeCache.txt"
 for key in y Space Space q; do tmux -L "$socket" send-keys -t 0 "$key"; sleep 1; done
+# The other side: with the tests on, the same configuration must miss GoogleTest here.
+if cmake -S "$tmp/clone" -B "$tmp/with-tests" -DTEMPNET_BUILD_TESTS=ON >"$tmp/with-tests.log" 2>&1; then
+    echo "FAILED: a configuration with the tests found GoogleTest after all" >&2
+    exit 1
+fi
+echo "with the tests on, configuring fails here: $(grep -m1 -o 'Could NOT find GTest[^)]*)' "$tmp/with-tests.log" || echo 'GoogleTest missing')"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo "OK: diskmenu's first frame after ${frame} s without GoogleTest, clang or numpy"

@@ -15,6 +15,12 @@ if(NOT TEMPNET_BUILD_TESTS)
   return()
 endif()
 
+# The command line run as a program (tempnet, defined with the guide; a
+# generator expression may name it before).
+add_test(NAME cli.commands
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/cli_commands.sh $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR})
+set_tests_properties(cli.commands PROPERTIES LABELS e2e)
+
 file(GLOB tempnet_cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*_test.cpp)
 add_executable(cli_tests ${tempnet_cli_tests})
 tempnet_target_options(cli_tests)
@@ -23,9 +29,3 @@ target_compile_definitions(cli_tests PRIVATE
     TEMPNET_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     TEMPNET_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 gtest_discover_tests(cli_tests PROPERTIES LABELS unit)
-
-# The command line run as a program (tempnet, defined with the guide; a
-# generator expression may name it before).
-add_test(NAME cli.commands
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/cli_commands.sh $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR})
-set_tests_properties(cli.commands PROPERTIES LABELS e2e)

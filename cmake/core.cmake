@@ -1,6 +1,6 @@
 # The design core: thermistor model, library file, fit, the design pipeline,
 # reports. No screen code: it builds, is tested and benchmarked without pc/ and kit/.
-file(GLOB core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.cpp)
+file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.cpp)
 add_library(tempnet_core STATIC ${core_sources})
 tempnet_target_options(tempnet_core)
 target_include_directories(tempnet_core PUBLIC ${CMAKE_SOURCE_DIR})
@@ -13,10 +13,10 @@ target_include_directories(tempnet_core PRIVATE ${FAST_FLOAT_INCLUDE_DIR})
 target_compile_options(tempnet_core PRIVATE -ffp-contract=off)
 # The Monte Carlo's inner loops gain from -O3 (independent Newton solutions
 # side by side); no fast-math, so the figures stay those of the plain build.
-set_source_files_properties(
-    ${CMAKE_SOURCE_DIR}/core/tolerance_model.cpp
-    ${CMAKE_SOURCE_DIR}/core/tolerance_monte_carlo.cpp
-    PROPERTIES COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+# Found by name, wherever in core/ they live.
+set(core_o3_sources ${core_sources})
+list(FILTER core_o3_sources INCLUDE REGEX "/tolerance_(model|monte_carlo)\\.cpp$")
+set_source_files_properties(${core_o3_sources} PROPERTIES COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
 # The hint names the installed library; a program run from another prefix
 # finds it by the same relative path from its own folder.
 include(GNUInstallDirs)

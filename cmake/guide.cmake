@@ -1,9 +1,7 @@
 # tempnet: the guide's screens over the kit and the design core; with
 # arguments it runs the command line instead.
-file(GLOB guide_screen_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/guide/shell/*.cpp
-    ${CMAKE_SOURCE_DIR}/guide/thermistor/*.cpp
-    ${CMAKE_SOURCE_DIR}/guide/design/*.cpp)
+# Every sub-folder of guide/; main.cpp is the program's own.
+file(GLOB_RECURSE guide_screen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/guide/*/*.cpp)
 add_library(guide_screens STATIC ${guide_screen_sources})
 tempnet_target_options(guide_screens ${TEMPNET_FRONT_END_LEVEL})
 target_include_directories(guide_screens PUBLIC ${CMAKE_SOURCE_DIR}/guide ${CMAKE_SOURCE_DIR})

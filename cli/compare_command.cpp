@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/design_file_options.h"
 #include "cli/design_options.h"
+#include "cli/json_number.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "core/comparison.h"
@@ -122,8 +123,6 @@ std::string compare_text(const tempnet::Comparison& c, const tempnet::Entries& e
     return s;
 }
 
-Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
 std::string compare_json(const tempnet::Comparison& c, const tempnet::Entries& e,
                          const tempnet::Tolerances& t, const tempnet::PartChoice& parts) {
     Json doc;
@@ -145,28 +144,28 @@ std::string compare_json(const tempnet::Comparison& c, const tempnet::Entries& e
         one["thermistor"] = r.row;
         one["maker_name"] = r.maker_name;
         one["part_name"] = r.part_name;
-        one["r25"] = number(r.r25);
-        one["beta"] = number(r.beta);
-        one["rt1"] = number(r.rt1);
-        one["rt2"] = number(r.rt2);
-        one["ltf"] = number(r.ltf);
-        one["ltf_error"] = number(r.ltf_error);
-        one["t_prohibit"] = number(r.t_prohibit);
-        one["tco"] = number(r.tco);
-        one["tco_error"] = number(r.tco_error);
-        one["ltf_worst_error"] = number(r.ltf_worst_error);
-        one["tco_worst_error"] = number(r.tco_worst_error);
-        one["current_25_uA"] = number(r.current_25_uA);
-        one["score"] = number(r.score);
+        one["r25"] = json_number(r.r25);
+        one["beta"] = json_number(r.beta);
+        one["rt1"] = json_number(r.rt1);
+        one["rt2"] = json_number(r.rt2);
+        one["ltf"] = json_number(r.ltf);
+        one["ltf_error"] = json_number(r.ltf_error);
+        one["t_prohibit"] = json_number(r.t_prohibit);
+        one["tco"] = json_number(r.tco);
+        one["tco_error"] = json_number(r.tco_error);
+        one["ltf_worst_error"] = json_number(r.ltf_worst_error);
+        one["tco_worst_error"] = json_number(r.tco_worst_error);
+        one["current_25_uA"] = json_number(r.current_25_uA);
+        one["score"] = json_number(r.score);
         one["score_is_worst_case"] = r.worst_score;
         one["workable"] = r.workable;
         one["diagnosis"] = r.codes;
         if (r.self_heating) {
             const tempnet::SelfHeating& h = *r.self_heating;
-            one["self_heating"] = {{"dissipation_mW_per_C", number(h.dissipation)},
-                                   {"ltf_shift_C", number(h.ltf.shift)},
-                                   {"t_prohibit_shift_C", number(h.prohibit.shift)},
-                                   {"tco_shift_C", number(h.tco.shift)}};
+            one["self_heating"] = {{"dissipation_mW_per_C", json_number(h.dissipation)},
+                                   {"ltf_shift_C", json_number(h.ltf.shift)},
+                                   {"t_prohibit_shift_C", json_number(h.prohibit.shift)},
+                                   {"tco_shift_C", json_number(h.tco.shift)}};
         }
         doc["thermistors"].push_back(one);
     }

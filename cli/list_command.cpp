@@ -11,6 +11,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/json_number.h"
 #include "core/number_format.h"
 #include "core/tolerance_model.h"
 
@@ -18,8 +19,6 @@ namespace tempnet_cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json json_number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
 std::string list_json(const std::vector<tempnet::ThermistorEntry>& entries) {
     Json rows = Json::array();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/json_number.h"
 #include "cli/self_heating_output.h"
 #include "core/number_format.h"
 
@@ -15,9 +16,7 @@ using Json = nlohmann::ordered_json;
 using tempnet::format_fixed;
 using tempnet::format_lg;
 
-// Not finite numbers are JSON null and "-" in the table.
-Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
+// Not finite numbers are "-" in the table (and null in JSON, json_number).
 std::string fixed(double x, int precision, int width) {
     return std::isfinite(x) ? format_fixed(x, precision, width) : std::string(static_cast<std::size_t>(std::max(0, width - 1)), ' ') + "-";
 }
@@ -118,17 +117,17 @@ std::string tolerance_json(const ToleranceRun& t) {
     const tempnet::MonteCarloSettings& mc = t.settings.monte_carlo;
     Json doc;
     doc["thermistor"] = t.row ? Json(t.row) : Json(nullptr);
-    doc["beta_25_85"] = number(b.beta);
+    doc["beta_25_85"] = json_number(b.beta);
     Json& network = doc["network"];
     const std::pair<const char*, double> parts[] = {{"R1", b.values.r1},   {"R2", b.values.r2},   {"R3", b.values.r3},
                                                     {"RT1", b.values.rt1}, {"RT2", b.values.rt2}, {"RB1", b.values.rb1},
                                                     {"RB2", b.values.rb2}};
-    for (const auto& [name, value] : parts) network[name] = number(value);
+    for (const auto& [name, value] : parts) network[name] = json_number(value);
     doc["parts"] = {{"pick", tempnet::pick_name(t.parts.pick)},
                     {"series", tempnet::series_name(t.parts.series)},
                     {"rt_criterion", t.parts.worst_case ? "worst case" : "nominal"},
                     {"description", tempnet::parts_description(t.parts)}};
-    doc["targets"] = {{"ltf", number(b.ltf_target)}, {"tco", number(b.tco_target)}};
+    doc["targets"] = {{"ltf", json_number(b.ltf_target)}, {"tco", json_number(b.tco_target)}};
 
     Json& echo = doc["tolerances"];
     echo["res_tol"] = tol.resistor;
@@ -142,7 +141,7 @@ std::string tolerance_json(const ToleranceRun& t) {
     Json& worst = doc["worst_case"];
     for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
         const std::string name(tempnet::tolerance_figure_name(i));
-        worst[name] = {{"min", number(a.worst.figures[i].min)}, {"max", number(a.worst.figures[i].max)}};
+        worst[name] = {{"min", json_number(a.worst.figures[i].min)}, {"max", json_number(a.worst.figures[i].max)}};
     }
 
     if (t.heating) doc["self_heating"] = self_heating_json(*t.heating, t.as_built);
@@ -152,32 +151,32 @@ std::string tolerance_json(const ToleranceRun& t) {
     monte["samples"] = m.boards;
     monte["seed"] = mc.seed;
     monte["distribution"] = distribution_name(mc.distribution);
-    monte["window"] = number(mc.window);
-    monte["yield"] = number(m.yield);
-    monte["yield_low"] = number(m.yield_low);
-    monte["yield_high"] = number(m.yield_high);
+    monte["window"] = json_number(mc.window);
+    monte["yield"] = json_number(m.yield);
+    monte["yield_low"] = json_number(m.yield_low);
+    monte["yield_high"] = json_number(m.yield_high);
     for (int i = 0; i < tempnet::tolerance_figure_count; ++i) {
         const tempnet::Percentiles& p = m.figures[i];
-        monte[std::string(tempnet::tolerance_figure_name(i))] = {{"min", number(p.min)},         {"p0_135", number(p.p0_135)},
-                                                                 {"p50", number(p.p50)},         {"p99_865", number(p.p99_865)},
-                                                                 {"max", number(p.max)}};
+        monte[std::string(tempnet::tolerance_figure_name(i))] = {{"min", json_number(p.min)},         {"p0_135", json_number(p.p0_135)},
+                                                                 {"p50", json_number(p.p50)},         {"p99_865", json_number(p.p99_865)},
+                                                                 {"max", json_number(p.max)}};
     }
 
     doc["sensitivity"] = Json::array();
     for (const tempnet::Sensitivity& x : a.sensitivity)
         doc["sensitivity"].push_back({{"variable", std::string(tempnet::tolerance_variable_name(x.variable))},
-                                      {"ltf", number(x.ltf)},
-                                      {"tco", number(x.tco)}});
+                                      {"ltf", json_number(x.ltf)},
+                                      {"tco", json_number(x.tco)}});
 
     const tempnet::BestPair& p = a.best;
     Json& best = doc["best_pair"];
     best["series"] = std::string(tempnet::series_name(p.series));
-    best["rt1"] = number(p.rt1);
-    best["rt2"] = number(p.rt2);
-    best["worst_error"] = number(p.worst_error);
-    best["nearest_rt1"] = number(p.nearest_rt1);
-    best["nearest_rt2"] = number(p.nearest_rt2);
-    best["nearest_worst_error"] = number(p.nearest_worst_error);
+    best["rt1"] = json_number(p.rt1);
+    best["rt2"] = json_number(p.rt2);
+    best["worst_error"] = json_number(p.worst_error);
+    best["nearest_rt1"] = json_number(p.nearest_rt1);
+    best["nearest_rt2"] = json_number(p.nearest_rt2);
+    best["nearest_worst_error"] = json_number(p.nearest_worst_error);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

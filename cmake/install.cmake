@@ -1,33 +1,8 @@
 # The install tree and the Debian package: both programs in bin/, the shipped
 # library with the datasheet tables it is fitted from in share/tempnet/,
-# manual pages and bash completion. Also the one version both programs print.
+# manual pages and bash completion. The version header is cmake/version.cmake's,
+# the installed library's path compiled into core is core.cmake's.
 include(GNUInstallDirs)
-
-# tempnet_version.h, generated from the project's version.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/tempnet_version.h CONTENT [[
-// Generated from the project's version by cmake/install.cmake.
-#pragma once
-
-namespace tempnet {
-inline constexpr const char* version = "@PROJECT_VERSION@";
-// What --version prints, the same on both programs: the package and its version.
-inline constexpr const char* version_line = "tempnet @PROJECT_VERSION@";
-}  // namespace tempnet
-]] @ONLY)
-add_library(tempnet_version INTERFACE)
-target_include_directories(tempnet_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(tempnet_cli PRIVATE tempnet_version)
-
-# The hint names the installed library; a program run from another prefix
-# finds it by the same relative path from its own folder.
-set(TEMPNET_SHIPPED_LIBRARY ${CMAKE_INSTALL_FULL_DATADIR}/tempnet/coeffcnt.dat)
-file(RELATIVE_PATH TEMPNET_SHIPPED_LIBRARY_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${TEMPNET_SHIPPED_LIBRARY})
-# A program run from this build tree's bin/ names the source tree's library.
-target_compile_definitions(tempnet_core PRIVATE
-    TEMPNET_SHIPPED_LIBRARY="${TEMPNET_SHIPPED_LIBRARY}"
-    TEMPNET_SHIPPED_LIBRARY_FROM_BIN="${TEMPNET_SHIPPED_LIBRARY_FROM_BIN}"
-    TEMPNET_BUILD_BIN="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
-    TEMPNET_SOURCE_LIBRARY="${CMAKE_SOURCE_DIR}/data/coeffcnt.dat")
 
 # The programs install themselves (guide.cmake, launcher.cmake) into bin/.
 install(FILES ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat ${CMAKE_SOURCE_DIR}/data/library_parts.txt

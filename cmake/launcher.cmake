@@ -6,7 +6,6 @@ add_library(launcher_core STATIC
     ${CMAKE_SOURCE_DIR}/launcher/launcher.cpp)
 tempnet_target_options(launcher_core)
 target_include_directories(launcher_core PUBLIC ${CMAKE_SOURCE_DIR})
-# tempnet_version comes from cmake/install.cmake, included later.
 target_link_libraries(launcher_core PUBLIC pc PRIVATE tempnet_version)
 
 add_executable(diskmenu ${CMAKE_SOURCE_DIR}/launcher/main.cpp)

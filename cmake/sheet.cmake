@@ -17,8 +17,3 @@ if(SHEET_PYTHON)
   set_tests_properties(sheet.self_heating PROPERTIES LABELS unit)
 endif()
 
-# The schematic screen in tmux at 80x25, in colour and with NO_COLOR.
-add_test(NAME guide.e2e_schematic
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_schematic.sh $<TARGET_FILE:tempnet>
-            ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
-set_tests_properties(guide.e2e_schematic PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -1,13 +1,7 @@
 # The tolerance analyses' extra checks: a separate Python implementation of
-# the tolerance model against tempnet tolerance, the guide's tolerance screen
-# in tmux, and the benchmark driver.
-# The Monte Carlo's inner loops gain from -O3 (independent Newton solutions
-# side by side); no fast-math, so the figures stay those of the plain build.
-set_source_files_properties(
-    ${CMAKE_SOURCE_DIR}/core/tolerance_model.cpp
-    ${CMAKE_SOURCE_DIR}/core/tolerance_monte_carlo.cpp
-    PROPERTIES COMPILE_OPTIONS -O3)
-
+# the tolerance model against tempnet tolerance, and the benchmark driver.
+# (The -O3 of the Monte Carlo's files is core.cmake's, the tolerance
+# screen's tmux test guide.cmake's.)
 if(NOT TEMPNET_BUILD_TESTS)
   return()
 endif()
@@ -20,11 +14,6 @@ if(TOLERANCE_PYTHON)
             $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
   set_tests_properties(tolerance.independent_model PROPERTIES LABELS unit TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
-
-add_test(NAME guide.e2e_tolerance
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide/e2e_tolerance.sh
-            $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR}/data/coeffcnt.dat)
-set_tests_properties(guide.e2e_tolerance PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 
 # bench/tolerance/run.sh drives it; not a test.
 add_executable(bench_tolerance ${CMAKE_SOURCE_DIR}/bench/tolerance/bench_tolerance.cpp)

@@ -48,6 +48,8 @@ expect_at 22 10 "Press any key to continue....."
 tmux_keys Space
 
 wait_for_text "Corvex Design Program" || fail "no disclaimer"
+# The box comes before its text: on a busy machine the last line is not there yet.
+wait_for_row 15 "damages resulting from its use." || fail "disclaimer text not drawn"
 expect_at 4 8 "╔══"
 expect_at 6 30 "Corvex Design Program"
 expect_at 8 13 "This program is intended to assist the design of"
@@ -56,6 +58,7 @@ expect_at 22 10 "Press any key to continue....."
 tmux_keys Space
 
 wait_for_text "[ Corvex Design Guide Main Menu ]" || fail "no menu"
+wait_for_row 12 "Q. Quit" || fail "menu not drawn"
 expect_at 5 24 "[ Corvex Design Guide Main Menu ]"
 expect_at 7 12 "Select the appropiate design module from the list below."
 expect_at 10 16 "A. Step-Down Switching Regulation using the vk7140"

@@ -18,8 +18,10 @@ std::string design_json(const DesignRun& run);
 // The section after the report on standard output: every resistor at its
 // E96 value and what the network then does.
 std::string as_built_text(const tempnet::AsBuilt& a);
-// The TS voltage table as the report has it, or over another range.
-std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
+// The TS voltage table as the report has it, or over another range: up to
+// and including range->to when `to_given`, else as far as the report goes.
+std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {},
+                    bool to_given = false);
 
 // The evaluated design's plot: the record's network and levels, the entered thresholds.
 tempnet::PlotInput design_plot_input(const DesignRun& run);

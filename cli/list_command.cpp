@@ -34,7 +34,7 @@ std::string list_json(const std::vector<tempnet::ThermistorEntry>& entries) {
         one["beta_25_85"] = json_number(tempnet::beta_25_85(e.C));
         rows.push_back(one);
     }
-    return rows.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return terminal_safe_json(rows.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 int run_list_json(const std::string& library, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/cli_text.h"
 #include "core/number_format.h"
 
 namespace tempnet_cli {
@@ -167,7 +168,7 @@ std::string tolerance_json(const ToleranceRun& t) {
     best["nearest_rt1"] = number(p.nearest_rt1);
     best["nearest_rt2"] = number(p.nearest_rt2);
     best["nearest_worst_error"] = number(p.nearest_worst_error);
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return terminal_safe_json(doc.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 }  // namespace tempnet_cli

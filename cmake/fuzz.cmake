@@ -56,7 +56,7 @@ endif()
 enable_testing()
 
 set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-foreach(lib tempnet_core pc kit)
+foreach(lib base tempnet_core pc kit)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
 endforeach()
 

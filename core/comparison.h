@@ -3,6 +3,7 @@
 // each, ranked: which part holds the thresholds best with 1% resistors, and
 // over every corner of the parts' tolerances.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct Comparison {
 // and `rt` where given, as `tempnet design` makes it; its worst case as
 // `tempnet tolerance` finds it.
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const DesignParameters& entries,
-                               const RtValues& rt = {}, const Tolerances& tolerances = {});
+                               const RtValues& rt = {}, const Tolerances& tolerances = {},
+                               const std::function<void(long done, long total)>& progress = {});
 
 }  // namespace tempnet

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "core/number_format.h"
+#include "core/printable.h"
 
 namespace tempnet {
 namespace {
@@ -14,6 +16,8 @@ constexpr double x0 = 70, x1 = 590, y0 = 60, y1 = 430;
 constexpr double legend_x = 610;
 // Names longer than this are shortened so that the title stays in the picture.
 constexpr std::size_t name_limit = 40;
+// More ticks than any tick step makes: the loops end even where t does not move.
+constexpr int max_ticks = 100;
 
 // Coordinates with three decimals: a test reads temperatures back from them.
 std::string coord(double x) {
@@ -112,55 +116,27 @@ std::string text(const std::string& attrs, double x, double y, const std::string
 }
 
 std::string shortened(const std::string& utf8) {
-    std::size_t count = 0, i = 0;
-    for (; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-        if (++count > name_limit) return utf8.substr(0, i) + "\u2026";
-    }
-    return utf8;
-}
-
-// The next code point of UTF-8 text, or -1 for a byte that starts none.
-long next_code_point(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0) {
-        ++i;
-        return -1;
-    }
-    long cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    // Overlong forms and surrogates are not UTF-8.
-    const long least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += static_cast<std::size_t>(n);
-    return cp;
+    if (base::utf8::columns(utf8) <= name_limit) return utf8;
+    return std::string(base::utf8::cut(utf8, name_limit)) + "\u2026";
 }
 
 }  // namespace
 
 std::string xml_text(std::string_view utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t start = i;
-        const long cp = next_code_point(utf8, i);
-        if (cp < 0 || cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
-        else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) out += '?';
+    // Controls (C0, C1, direction) as '?', as every text output shows them.
+    const std::string shown = printable(utf8);
+    for (std::size_t i = 0; i < shown.size();) {
+        const base::utf8::Decoded d = base::utf8::decode_next(shown, i);
+        const char32_t cp = d.cp;
+        if (cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
         else if (cp == '&') out += "&amp;";
         else if (cp == '<') out += "&lt;";
         else if (cp == '>') out += "&gt;";
         else if (cp == '"') out += "&quot;";
         else if (cp == '\'') out += "&apos;";
-        else out.append(utf8.substr(start, i - start));
+        else out.append(shown.substr(i, d.length));
+        i += d.length;
     }
     return out;
 }
@@ -192,7 +168,11 @@ std::string plot_svg(const PlotInput& in, const PlotData& p) {
     // Grid, ticks and tick labels.
     const double t_step = tick_step(p.range.to - p.range.from, 12);
     s += "<g id=\"x-axis\" font-size=\"11\" text-anchor=\"middle\">\n";
-    for (double t = std::ceil(p.range.from / t_step) * t_step; t <= p.range.to + t_step * 1e-9; t += t_step) {
+    // Ticks are counted, not accumulated: a step too small to move t still ends.
+    const double t_first = std::ceil(p.range.from / t_step) * t_step;
+    for (int i = 0; i <= max_ticks; ++i) {
+        const double t = t_first + i * t_step;
+        if (!(t <= p.range.to + t_step * 1e-9)) break;
         const double x = a.x(t);
         s += line(" stroke=\"#e4e4e4\"", x, y0, x, y1);
         s += line(" stroke=\"#000\"", x, y1, x, y1 + 5);
@@ -202,7 +182,9 @@ std::string plot_svg(const PlotInput& in, const PlotData& p) {
     s += "</g>\n";
     const double v_step = tick_step(p.v_top, 10);
     s += "<g id=\"y-axis\" font-size=\"11\" text-anchor=\"end\">\n";
-    for (double v = 0; v <= p.v_top + v_step * 1e-9; v += v_step) {
+    for (int i = 0; i <= max_ticks; ++i) {
+        const double v = i * v_step;
+        if (!(v <= p.v_top + v_step * 1e-9)) break;
         const double y = a.y(v);
         s += line(" stroke=\"#e4e4e4\"", x0, y, x1, y);
         s += line(" stroke=\"#000\"", x0 - 5, y, x0, y);

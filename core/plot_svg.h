@@ -22,7 +22,7 @@ inline constexpr int svg_width = 800, svg_height = 500;
 std::string plot_svg(const PlotInput& in, const PlotData& p);
 
 // Text for XML character data and attribute values: & < > " ' escaped,
-// control characters as '?', bytes that are not UTF-8 as U+FFFD.
+// control and direction characters as '?', bytes that are not UTF-8 as U+FFFD.
 std::string xml_text(std::string_view utf8);
 
 }  // namespace tempnet

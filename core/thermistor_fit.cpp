@@ -14,7 +14,9 @@
 #include <system_error>
 #include <thread>
 
+#include "core/number_format.h"
 #include "core/text_input.h"
+#include "core/thermistor_model.h"
 
 namespace tempnet {
 
@@ -27,14 +29,18 @@ void add_points(FitSums& sums, const double* pairs, std::size_t count) {
         for (int j = 0; j < 3; ++j) a[i][j] = sums.acc.m[i][j];
         a[i][3] = sums.acc.m[i][11];
     }
-    double t_min = sums.t_min, t_max = sums.t_max;
+    double t_min = sums.t_min, t_max = sums.t_max, l_min = sums.l_min, l_max = sums.l_max;
     for (std::size_t k = 0; k < count; ++k, pairs += 2) {
         const double t = pairs[0], L = pairs[1];
         const double v[3] = {1 / (273 + t), L, (L * L) * L};
         add_observation<2, 3>(a, v);
         t_min = t < t_min ? t : t_min;
         t_max = t > t_max ? t : t_max;
+        l_min = L < l_min ? L : l_min;
+        l_max = L > l_max ? L : l_max;
     }
+    sums.l_min = l_min;
+    sums.l_max = l_max;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) sums.acc.m[i][j] = a[i][j];
         sums.acc.m[i][11] = a[i][3];
@@ -60,7 +66,11 @@ bool solve_fit(const FitSums& sums, FitResult& res) {
         return false;
     }
     double v[3] = {};
-    if (!(least_squares_conditioning(sums.acc) > min_conditioning) || !least_squares_solve(sums.acc, v)) {
+    // Relative, as the temperatures below: resistances equal up to their last
+    // digits leave only rounding to fit, however well the scaled sums look.
+    const bool resistances_vary = sums.l_max - sums.l_min > 1e-9 * (1 + std::fmax(std::fabs(sums.l_min), std::fabs(sums.l_max)));
+    if (!resistances_vary || !(least_squares_conditioning(sums.acc) > min_conditioning) ||
+        !least_squares_solve(sums.acc, v)) {
         res.reason = "The resistances do not vary enough to fit three coefficients";
         return false;
     }
@@ -122,6 +132,19 @@ bool set_deviation(FitResult& res, const Residuals& r) {
     res.max_error = r.max_error;
     if (!std::isfinite(res.std_res) || !std::isfinite(res.max_error)) {
         res.reason = "The residuals are not finite numbers (STD Res = " + std::to_string(res.std_res) + ")";
+        return false;
+    }
+    // Coefficients that fit the numbers but describe no part a charger could use.
+    const Coefficients C{res.C0, res.C1, res.C2};
+    const double r25 = thermistor_res(C, 25), beta = beta_25_85(C);
+    if (!(r25 >= fit_r25_least && r25 <= fit_r25_most)) {
+        res.reason = "The fit describes no thermistor: its R25 would be " + format_lg(r25) +
+                     " ohms, outside 1 ohm to 100 Mohms";
+        return false;
+    }
+    if (!(beta >= fit_beta_least && beta <= fit_beta_most)) {
+        res.reason = "The fit describes no thermistor: its B25/85 would be " + format_lg(beta) +
+                     " K, outside 500 K to 10000 K";
         return false;
     }
     res.ok = true;
@@ -238,6 +261,10 @@ std::string read_refusal(DataRead status, const std::string& path) {
     return "";
 }
 
+std::string pipe_too_long(const std::string& path) {
+    return path + " is a pipe with more data than the fit keeps in memory: fit a file instead";
+}
+
 struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
@@ -319,11 +346,17 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         } else {
             keeping = false;
         }
-        return memory_ok;
+        // A pipe cannot be read twice: past keep_bytes the refusal is certain,
+        // so an endless one is not read for ever.
+        return memory_ok && (keeping || seekable);
     });
     if (!memory_ok) status = DataRead::out_of_memory;
     if (status != DataRead::ok) {
         res.reason = read_refusal(status, path);
+        return res;
+    }
+    if (!keeping && !seekable) {
+        res.reason = pipe_too_long(path);
         return res;
     }
     if (!solve_fit(sums, res)) return res;
@@ -333,7 +366,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
     add_kept_residuals(kept, r, options.threads);
     if (!keeping) {
         if (!seekable) {
-            res.reason = path + " is a pipe with more data than the fit keeps in memory: fit a file instead";
+            res.reason = pipe_too_long(path);
             return res;
         }
         status = read_data_points(fd, seekable, rest_from, options, [&r](PointBlock& b) {

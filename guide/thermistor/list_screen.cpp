@@ -8,7 +8,7 @@
 #include "core/printable.h"
 #include "core/shipped_library.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
@@ -47,7 +47,7 @@ void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size
         return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
     };
     std::string label = padded(maker, 15) + padded(part, 25);
-    const std::size_t at = pc::utf8::cut(label, max_cells).size();
+    const std::size_t at = base::utf8::cut(label, max_cells).size();
     if (at >= label.size()) {
         kit::menu_Printf(rows, "@f[%-15s%-25s]\n", maker.c_str(), part.c_str());
         return;
@@ -78,6 +78,7 @@ int choose_thermistor(Guide& g) {
     tempnet::LibraryRead lib = tempnet::read_library(g.library_path);
     if (!lib.ok) {
         std::string message = lib.message;
+        if (lib.locked) warning_box(g, "  " + message.substr(0, message.size() - 1) + "  ", palette::warning, palette::warning);
         // No library here: name the shipped one and how to copy it.
         std::error_code ec;
         if (!std::filesystem::exists(g.library_path, ec))

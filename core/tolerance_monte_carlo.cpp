@@ -79,21 +79,21 @@ Bins make_bins(Range r, double nominal, int figure, Distribution dist) {
 }
 
 // One figure's counts on a grid of bins anchored at `lo`: bin k holds
-// [lo + k w, lo + (k+1) w) with w = width x 2^level. The bins held grow to
-// cover the values met; where that would take more than max_bins, two
-// neighbours become one (level + 1). A bin at level n + 1 is exactly two at
-// level n, so the counts at the end do not depend on the order of the values:
-// which thread ran which block changes nothing.
+// [lo + k w, lo + (k+1) w) with w = width x 2^level. Only the bins between
+// the values met are held, grown as values arrive; where they would be more
+// than max_bins, 2^n neighbours become one (level + n). A bin at level
+// n + 1 is exactly two at level n, so the counts at the end do not depend on
+// the order of the values: which thread ran which block changes nothing.
 struct FigureCounts {
     double lo = 0, per_width = 1, width = 1;
     int level = 0;
     std::int64_t first = 0;             // grid index of bins[0]
     std::vector<std::uint32_t> bins;    // never more than max_bins; counts never above the boards
+    std::int64_t met_first = 0, met_last = -1;  // grid indices of the lowest and highest value met
     long finite = 0;
     double min = INFINITY, max = -INFINITY;
 
-    explicit FigureCounts(const Bins& b)
-        : lo(b.lo), per_width(b.per_width), width(b.width), bins(static_cast<std::size_t>(b.count), 0) {}
+    explicit FigureCounts(const Bins& b) : lo(b.lo), per_width(b.per_width), width(b.width) {}
 
     // The grid index of x at a level, as a double (saturated, never infinite).
     double index_of(double x, int at_level) const {
@@ -101,6 +101,7 @@ struct FigureCounts {
         return std::floor(std::ldexp(d, -at_level));
     }
     double bin_width() const { return std::ldexp(width, level); }
+    std::int64_t last() const { return first + static_cast<std::int64_t>(bins.size()) - 1; }
 
     void add(double x) {
         if (!std::isfinite(x)) return;
@@ -108,45 +109,71 @@ struct FigureCounts {
         if (x < min) min = x;
         if (x > max) max = x;
         double k = index_of(x, level);
-        if (k < static_cast<double>(first) || k >= static_cast<double>(first) + static_cast<double>(bins.size())) {
+        if (bins.empty() || k < static_cast<double>(first) || k > static_cast<double>(last())) {
             reach(k);
             k = index_of(x, level);
         }
-        ++bins[static_cast<std::size_t>(static_cast<std::int64_t>(k) - first)];
+        const auto i = static_cast<std::int64_t>(k);
+        met_first = finite == 1 ? i : std::min(met_first, i);
+        met_last = finite == 1 ? i : std::max(met_last, i);
+        ++bins[static_cast<std::size_t>(i - first)];
     }
 
-    // Widens the bins held to take grid index k (at the current level).
+    // Indices stay well inside 64 bits and exact in a double.
+    static constexpr double largest_index = 0x1p52;
+
+    // Whether grid indices from..to (at the current level) fit the bins
+    // `shift` levels up.
+    static bool fits(double from, double to, int shift) {
+        const double f = std::floor(std::ldexp(from, -shift)), t = std::floor(std::ldexp(to, -shift));
+        return t - f + 1 <= static_cast<double>(max_bins) && std::fabs(f) < largest_index && std::fabs(t) < largest_index;
+    }
+
+    // Widens the bins held to take grid index k (at the current level),
+    // first going up as few levels as the values met and k need: the
+    // level depends on nothing but the values.
     void reach(double k) {
-        // Indices stay well inside 64 bits and exact in a double.
-        constexpr double largest_index = 0x1p52;
-        for (;;) {
-            const double from = std::fmin(static_cast<double>(first), k);
-            const double to = std::fmax(static_cast<double>(first) + static_cast<double>(bins.size()) - 1, k);
-            if (to - from + 1 <= static_cast<double>(max_bins) && std::fabs(from) < largest_index &&
-                std::fabs(to) < largest_index) {
-                const auto new_first = static_cast<std::int64_t>(from);
-                std::vector<std::uint32_t> wider(static_cast<std::size_t>(static_cast<std::int64_t>(to) - new_first + 1), 0);
-                std::copy(bins.begin(), bins.end(), wider.begin() + (first - new_first));
-                bins = std::move(wider);
-                first = new_first;
-                return;
-            }
-            coarsen();
-            k = std::floor(k / 2);
+        const bool none = finite == 1;  // k is the first value
+        double from = none ? k : std::fmin(static_cast<double>(met_first), k);
+        double to = none ? k : std::fmax(static_cast<double>(met_last), k);
+        if (!fits(from, to, 0)) {
+            int shift = static_cast<int>(std::clamp(std::ceil(std::log2((to - from + 1) / static_cast<double>(max_bins))), 1.0, 2200.0));
+            while (!fits(from, to, shift)) ++shift;
+            while (shift > 1 && fits(from, to, shift - 1)) --shift;
+            coarsen(shift);
+            k = std::floor(std::ldexp(k, -shift));
+            from = std::floor(std::ldexp(from, -shift));
+            to = std::floor(std::ldexp(to, -shift));
         }
+        if (k >= static_cast<double>(first) && k <= static_cast<double>(last()) && !bins.empty()) return;
+        // Room for as many again on the side that grew, so that a drift of
+        // values does not copy the bins each time.
+        const auto span = static_cast<std::int64_t>(to - from) + 1;
+        const std::int64_t room = std::min(max_bins - span, std::max<std::int64_t>(span, 64));
+        const bool down = !none && k < static_cast<double>(met_first);
+        const std::int64_t new_first = static_cast<std::int64_t>(from) - (down ? room : 0);
+        std::vector<std::uint32_t> wider(static_cast<std::size_t>(span + room), 0);
+        if (!none) {
+            // Every count lies between the values met.
+            std::copy(bins.begin() + (met_first - first), bins.begin() + (met_last - first) + 1,
+                      wider.begin() + (met_first - new_first));
+        }
+        bins = std::move(wider);
+        first = new_first;
     }
 
-    // Two neighbouring bins become one.
-    void coarsen() {
-        const auto half = [](std::int64_t i) { return i >= 0 ? i / 2 : -((-i + 1) / 2); };  // floor(i / 2)
-        const std::int64_t new_first = half(first);
-        const std::int64_t new_last = half(first + static_cast<std::int64_t>(bins.size()) - 1);
+    // 2^shift neighbouring bins become one.
+    void coarsen(int shift) {
+        // floor(i / 2^shift); indices are below 2^52, so 63 bits say it all.
+        const auto down = [shift](std::int64_t i) { return i >> std::min(shift, 63); };
+        level += shift;
+        const std::int64_t new_first = down(met_first), new_last = down(met_last);
         std::vector<std::uint32_t> merged(static_cast<std::size_t>(new_last - new_first + 1), 0);
-        for (std::size_t i = 0; i < bins.size(); ++i)
-            merged[static_cast<std::size_t>(half(first + static_cast<std::int64_t>(i)) - new_first)] += bins[i];
+        for (std::int64_t i = met_first; i <= met_last; ++i)
+            merged[static_cast<std::size_t>(down(i) - new_first)] += bins[static_cast<std::size_t>(i - first)];
         bins = std::move(merged);
-        first = new_first;
-        ++level;
+        first = met_first = new_first;
+        met_last = new_last;
     }
 
     // The value of rank r (from 1) among the finite values: a bin's middle,
@@ -215,7 +242,7 @@ MonteCarlo monte_carlo(const ToleranceBase& b, const Deviations& tolerances, con
     std::atomic<long> next_block{0};
     Counts counts;
     counts.figures.reserve(bins.size());
-    for (const Bins& b : bins) counts.figures.emplace_back(b);
+    for (const Bins& bin : bins) counts.figures.emplace_back(bin);
 
     auto run = [&] {
         Batch batch;

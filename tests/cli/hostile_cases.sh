@@ -69,6 +69,11 @@ check "--threads above 4 per processor" 2 "--threads: .* from 0 to $most \\(4 pe
 check "--threads 100000" 2 "--threads: .* from 0 to $most" "$TOL --threads 100000"
 check "--threads at its most" 0 "" "$TOL --threads $most --samples 20000"
 check "--seed 2^64 - 1" 0 "" "$TOL --seed 18446744073709551615 --samples 100"
+if ! $sanitized; then
+    # The most boards, at tolerances near 50 %, every thread allowed.
+    check "--samples at its most" 0 "" \
+        "$TOL --samples 10000000 --threads $most --res-tol 49.9 --r25-tol 49.9 --beta-tol 49.9 --dist normal"
+fi
 check "--seed 2^64" 2 "--seed: " "$TOL --seed 18446744073709551616 --samples 100"
 if ! $sanitized; then
     # Thread stacks that do not fit under the address-space limit: the run

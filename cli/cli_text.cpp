@@ -63,9 +63,9 @@ std::string terminal_safe_json(std::string_view json) {
     for (std::size_t i = 0; i < json.size();) {
         const base::utf8::Decoded d = base::utf8::decode_next(json, i);
         const char32_t cp = d.cp;
-        const bool bidi = cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-        if (d.status == base::utf8::Status::Ok && ((cp >= 0x80 && cp <= 0x9F) || bidi)) {
-            char escape[8];
+        // The JSON writer has escaped C0 already; DEL does nothing on a terminal.
+        if (d.status == base::utf8::Status::Ok && cp >= 0x80 && tempnet::is_terminal_control(cp)) {
+            char escape[16];
             std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
             out += escape;
         } else {

@@ -124,12 +124,13 @@ std::string shortened(const std::string& utf8) {
 
 std::string xml_text(std::string_view utf8) {
     std::string out;
-    // Controls (C0, C1, direction) as '?', as every text output shows them.
-    const std::string shown = printable(utf8);
+    const std::string_view shown = utf8;
     for (std::size_t i = 0; i < shown.size();) {
         const base::utf8::Decoded d = base::utf8::decode_next(shown, i);
         const char32_t cp = d.cp;
-        if (cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
+        if (d.status != base::utf8::Status::Ok || cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
+        // Controls (C0, C1, direction) as '?', as every text output shows them.
+        else if (is_terminal_control(cp)) out += '?';
         else if (cp == '&') out += "&amp;";
         else if (cp == '<') out += "&lt;";
         else if (cp == '>') out += "&gt;";

@@ -23,7 +23,7 @@ void walk(std::string_view s, Out&& out) {
             // A stray 0x80-0x9F is a C1 control where a terminal reads 8 bits.
             const auto b = static_cast<unsigned char>(s[i]);
             out(bytes, b <= 0x9F ? Piece::control : Piece::invalid);
-        } else if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F) || is_bidi_control(d.cp)) {
+        } else if (is_terminal_control(d.cp)) {
             out(bytes, Piece::control);
         } else {
             out(bytes, Piece::kept);
@@ -33,6 +33,8 @@ void walk(std::string_view s, Out&& out) {
 }
 
 }  // namespace
+
+bool is_terminal_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || is_bidi_control(cp); }
 
 std::string printable(std::string_view text) {
     std::string out;

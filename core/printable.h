@@ -13,6 +13,10 @@ namespace tempnet {
 // not UTF-8 by U+FFFD. The result is always valid UTF-8.
 std::string printable(std::string_view text);
 
+// A code point that acts on a terminal rather than show: C0, DEL, C1, or a
+// bidirectional control.
+bool is_terminal_control(char32_t cp);
+
 // True when printable(text) would change it: a name holding any of these is
 // not saved.
 bool holds_control(std::string_view text);

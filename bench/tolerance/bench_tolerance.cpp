@@ -86,7 +86,7 @@ int mc(const ToleranceBase& b, long boards, int threads, double tolerance, bool 
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: bench_tolerance pair <library> <row> [runs]\n"
-                             "       bench_tolerance mc <library> <row> <boards> [threads] [tolerance %] [normal]\n");
+                             "       bench_tolerance mc <library> <row> <boards> [threads] [tolerance %%] [normal]\n");
         return 2;
     }
     const std::string what = argv[1];

@@ -185,8 +185,8 @@ bool lock(int fd, int how) {
 }  // namespace
 
 std::string locked_message(const std::string& path) {
-    return "The library " + path + " is locked by another program; gave up after " +
-           std::to_string(library_lock_seconds) + " seconds";
+    return path + " is locked by another program; gave up after " + std::to_string(library_lock_seconds) +
+           " seconds";
 }
 
 LibraryRead parse_library(std::string_view text, const std::string& name) {

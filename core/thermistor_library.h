@@ -46,7 +46,8 @@ LibraryRead read_library(const std::string& path = library_file_name);
 // The same for the file's text already in memory, named `name` in messages.
 LibraryRead parse_library(std::string_view text, const std::string& name = library_file_name);
 
-// "The library PATH is locked by another program; ...": why a read or a save gave up.
+// "PATH is locked by another program; gave up after 5 seconds": why a read or
+// a save gave up (short enough for the guide's box with the library's name).
 std::string locked_message(const std::string& path);
 
 // Why a manufacturer or part name cannot go into the library ('|', a line

@@ -135,7 +135,7 @@ bool accept_new_thermistor(Guide& g, kit::Window&) {
     const tempnet::AppendOutcome saved = tempnet::append_thermistor(fit.C0, fit.C1, fit.C2, g.record.maker_name,
                                                                     g.record.part_name, g.library_path);
     // Locked by another program: nothing is lost, the data file is still there.
-    if (saved.locked) warn(g, "  " + saved.message);
+    if (saved.locked) warn(g, "  " + tempnet::locked_message(g.library_path) + "  ");
     else if (saved.exit_status != 0) throw pc::ProgramExit{saved.exit_status, saved.message, true};
     if (!saved.ok) warn(g, "  " + saved.message);
     return true;

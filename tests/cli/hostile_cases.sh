@@ -105,7 +105,7 @@ check "an endless fit pipe" 2 "is a pipe with more data than the fit keeps" "yes
 flock -x coeffcnt.dat sleep 60 &
 holder=$!
 sleep 0.5
-check "list under a held lock" 1 "The library coeffcnt.dat is locked by another program; gave up after 5 seconds" "\$T list"
+check "list under a held lock" 1 "^tempnet: coeffcnt.dat is locked by another program; gave up after 5 seconds$" "\$T list"
 printf '0 32650\n25 10000\n50 3588\n' >data.txt
 check "a save under a held lock" 1 "locked by another program; gave up after 5 seconds; the thermistor is not saved" \
     "\$T fit data.txt --save --maker M --part P"

@@ -55,7 +55,9 @@ TcovSearch find_tcov(const DesignRecord& d) {
     TcovSearch s;
     double v = tcov_search_start;
     double step = tcov_search_step;
-    while (v < tcov_search_end) {
+    // Each turn halves the step; a rate that never turns back would walk v
+    // down for ever, so the passes are counted.
+    while (v < tcov_search_end && s.passes < tcov_search_passes) {
         ++s.passes;
         const RtPair rt = solve_rt(d, v);
         const double rate = dTdt_rate(d, rt.rt1, rt.rt2, typ_rate_window);

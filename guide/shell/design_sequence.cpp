@@ -20,7 +20,7 @@
 #include "design/tolerance_screen.h"
 #include "core/printable.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/palette.h"
@@ -39,7 +39,7 @@ constexpr const char* kCalculating = "  Calclating resistor value, please wait .
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
 
-std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
+std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(base::utf8::cut(utf8, n)); }
 
 void warn(Guide& g, const std::string& text) {
     g.message_buffer = text;

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/utf8.h"
 #include "core/file_write.h"
 #include "core/number_format.h"
 #include "core/printable.h"
@@ -55,10 +57,26 @@ std::optional<int> parse_row(std::string_view text) {
 
 std::string printable_name(std::string_view name) { return tempnet::printable(name); }
 
-std::size_t text_width(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+std::string terminal_safe_json(std::string_view json) {
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size();) {
+        const base::utf8::Decoded d = base::utf8::decode_next(json, i);
+        const char32_t cp = d.cp;
+        // The JSON writer has escaped C0 already; DEL does nothing on a terminal.
+        if (d.status == base::utf8::Status::Ok && cp >= 0x80 && tempnet::is_terminal_control(cp)) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
+            out += escape;
+        } else {
+            out.append(json.substr(i, d.length));
+        }
+        i += d.length;
+    }
+    return out;
 }
+
+std::size_t text_width(std::string_view s) { return base::utf8::columns(s); }
 
 std::string padded(const std::string& s, std::size_t width) {
     const std::size_t w = text_width(s);
@@ -79,6 +97,24 @@ FileWrite write_text_file(const std::string& path, std::string_view text) {
     if (path.empty()) return {false, "tempnet: no output file name given"};
     const tempnet::FileReplace r = tempnet::write_file_replacing(path, text);
     return r.ok ? FileWrite{true, ""} : FileWrite{false, "tempnet: " + r.message};
+}
+
+Progress::Progress(std::ostream& err, std::string what)
+    : err_(err), what_(std::move(what)), terminal_(&err == &std::cerr && ::isatty(2) == 1),
+      start_(std::chrono::steady_clock::now()), last_(start_) {}
+
+void Progress::show(long done, long total) {
+    if (!terminal_ || total <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::seconds(1) || (shown_ && now - last_ < std::chrono::milliseconds(200))) return;
+    last_ = now;
+    shown_ = true;
+    err_ << "\rtempnet: " << done * 100 / total << " % of " << total << ' ' << what_ << "\x1b[K" << std::flush;
+}
+
+void Progress::finish() {
+    if (shown_) err_ << "\r\x1b[K" << std::flush;
+    shown_ = false;
 }
 
 }  // namespace tempnet_cli

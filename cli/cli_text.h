@@ -1,6 +1,8 @@
 #pragma once
 // Argument numbers and output files of the command line.
+#include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,10 @@ std::optional<int> parse_row(std::string_view text);
 // A name for a text output: each control character (C0, DEL, C1) becomes
 // '?', so a name cannot move the cursor or change the terminal.
 std::string printable_name(std::string_view name);
+// JSON text (valid UTF-8, as the JSON writer makes it) with C1 controls and
+// direction controls inside its strings written as \u escapes: still the
+// same JSON, but nothing in it can act on a terminal.
+std::string terminal_safe_json(std::string_view json);
 // Width in characters of UTF-8 text, and the text padded to a width.
 std::size_t text_width(std::string_view s);
 std::string padded(const std::string& s, std::size_t width);
@@ -34,6 +40,22 @@ std::string right_aligned(const std::string& s, std::size_t width);
 
 // Shortest text that reads back as exactly x (finite x only).
 std::string exact_number(double x);
+
+// "12 % of 1000000 boards" on standard error while a long run goes on: only
+// when it is a terminal, and only once the run has taken a second. finish()
+// clears the line.
+class Progress {
+public:
+    Progress(std::ostream& err, std::string what);
+    void show(long done, long total);
+    void finish();
+
+private:
+    std::ostream& err_;
+    std::string what_;
+    bool terminal_ = false, shown_ = false;
+    std::chrono::steady_clock::time_point start_, last_;
+};
 
 struct FileWrite {
     bool ok = false;

@@ -169,7 +169,7 @@ std::string compare_json(const tempnet::Comparison& c, const tempnet::Entries& e
         }
         doc["thermistors"].push_back(one);
     }
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return terminal_safe_json(doc.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
@@ -204,8 +204,11 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
         return exit_file;
     }
     const tempnet::Entries entries = entries_of(o);
+    Progress progress(err, "thermistors");
     const tempnet::Comparison c =
-        tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts, o.dissipation);
+        tempnet::compare_thermistors(lib.entries, entries, {o.rt1, o.rt2}, t, o.parts, o.dissipation,
+                                     [&progress](long done, long total) { progress.show(done, total); });
+    progress.finish();
     if (!c.check.passed) {
         err << check_error(c.check) << '\n';
         return exit_usage;

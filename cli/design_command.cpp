@@ -57,6 +57,8 @@ std::string plot_range(const OutputChoice& c, tempnet::PlotRange fallback, tempn
     const std::string shown = " (" + tempnet::format_lg(range.from) + " to " + tempnet::format_lg(range.to) + ")";
     if (!(range.from < range.to)) return "--from must be below --to" + shown;
     if (!(range.from > -273)) return "--from must be above -273 degrees C" + shown;
+    if (!(range.to - range.from >= tempnet::least_plot_span))
+        return "--from and --to must lie at least 1 degree C apart" + shown;
     if (range.to - range.from > longest_range) return "--from and --to must lie at most 1000 degrees C apart" + shown;
     return "";
 }
@@ -180,7 +182,8 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
         }
         case OutputFormat::json: text = design_json(outcome.run, heating); break;
         case OutputFormat::csv:
-            text = vts_csv(run.design.record, choice.from || choice.to ? std::optional(range) : std::nullopt);
+            text = vts_csv(run.design.record, choice.from || choice.to ? std::optional(range) : std::nullopt,
+                           choice.to.has_value());
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/design_sheet.h"
+#include "cli/cli_text.h"
 #include "core/number_format.h"
 #include "core/plot_svg.h"
 #include "core/tolerance_band.h"
@@ -21,7 +22,7 @@ using Json = nlohmann::ordered_json;
 
 std::string dump(const Json& j, int indent) {
     // Bytes that are not UTF-8 become U+FFFD rather than an exception.
-    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+    return terminal_safe_json(j.dump(indent, ' ', false, Json::error_handler_t::replace));
 }
 
 // The document being written. Numbers go in as they are (null when not
@@ -213,15 +214,17 @@ std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& 
     return s;
 }
 
-std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range) {
+std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range, bool to_given) {
     tempnet::DesignRecord table = d;
     if (range) {
         table.vts_t_from = range->from;
         table.vts_t_to = range->to;
     }
-    // The report's "%lf" figures, so the two can be compared line by line.
+    // The report's "%lf" figures, so the two can be compared line by line; a
+    // --to given ends the table there.
     std::string s = "temperature_C,vts_charging_V,vts_not_charging_V\n";
-    for (const tempnet::VtsRow& r : tempnet::vts_table(table))
+    for (const tempnet::VtsRow& r : range && to_given ? tempnet::vts_rows(d, range->from, range->to)
+                                                      : tempnet::vts_table(table))
         s += tempnet::format_fixed(r.t, 6) + "," + tempnet::format_fixed(r.charging, 6) + "," +
              tempnet::format_fixed(r.not_charging, 6) + "\n";
     return s;

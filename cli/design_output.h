@@ -21,8 +21,10 @@ std::string design_json(const DesignRun& run, const std::optional<tempnet::SelfH
 // The section after the report on standard output: the parts on the board,
 // chosen as `parts` says, and what the network then does.
 std::string as_built_text(const tempnet::AsBuilt& a, const tempnet::PartChoice& parts);
-// The TS voltage table as the report has it, or over another range.
-std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {});
+// The TS voltage table as the report has it, or over another range: up to
+// and including range->to when `to_given`, else as far as the report goes.
+std::string vts_csv(const tempnet::DesignRecord& d, const std::optional<tempnet::PlotRange>& range = {},
+                    bool to_given = false);
 
 // The evaluated design's plot: the network as built with the levels of its E96
 // divider, the entered thresholds.

@@ -21,7 +21,8 @@ int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
                 return exit_usage;
             }
             if (tempnet::holds_control(*name)) {
-                err << "tempnet: a manufacturer or part name must not hold control characters\n";
+                err << "tempnet: a manufacturer or part name must not hold control characters, direction controls "
+                       "or bytes that are not UTF-8\n";
                 return exit_usage;
             }
         }

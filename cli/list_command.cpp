@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/cli_text.h"
@@ -33,7 +34,7 @@ std::string list_json(const std::vector<tempnet::ThermistorEntry>& entries) {
         one["beta_25_85"] = json_number(tempnet::beta_25_85(e.C));
         rows.push_back(one);
     }
-    return rows.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return terminal_safe_json(rows.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 int run_list_json(const std::string& library, std::ostream& out, std::ostream& err) {
@@ -54,21 +55,30 @@ int run_list(const std::string& library, std::ostream& out, std::ostream& err) {
         err << error_text(lib.message);
         return exit_file;
     }
-    // The guide's list pads the names to 15 and 25 columns; longer ones widen the column.
-    std::size_t maker_w = 15, part_w = 25;
+    // The guide's list pads the names to 15 and 25 columns and the figures
+    // to 16 and 12; anything longer widens its column, so columns never touch.
+    struct Row {
+        std::string maker, part, c0, c1, c2, r25, beta;
+    };
+    std::vector<Row> rows;
+    rows.reserve(lib.entries.size());
+    std::size_t maker_w = 15, part_w = 25, c_w = 16, r25_w = 12;
     for (const auto& e : lib.entries) {
-        maker_w = std::max(maker_w, text_width(printable_name(e.maker_name)) + 2);
-        part_w = std::max(part_w, text_width(printable_name(e.part_name)) + 2);
+        Row r{printable_name(e.maker_name), printable_name(e.part_name), exact_number(e.C[0]), exact_number(e.C[1]),
+              exact_number(e.C[2]), tempnet::format_lg(tempnet::thermistor_res(e.C, 25)),
+              tempnet::format_lg(tempnet::beta_25_85(e.C))};
+        maker_w = std::max(maker_w, text_width(r.maker) + 2);
+        part_w = std::max(part_w, text_width(r.part) + 2);
+        for (const std::string* c : {&r.c0, &r.c1, &r.c2}) c_w = std::max(c_w, c->size() + 2);
+        r25_w = std::max(r25_w, r.r25.size() + 2);
+        rows.push_back(std::move(r));
     }
-    out << "  #  " << padded("Manufacturer", maker_w) << padded("Part Name", part_w) << padded("C[0]", 16)
-        << padded("C[1]", 16) << padded("C[2]", 16) << padded("R25 (Ohms)", 12) << "B25/85 (K)\n";
-    int row = 0;
-    for (const auto& e : lib.entries) {
-        out << right_aligned(std::to_string(++row), 3) << "  " << padded(printable_name(e.maker_name), maker_w)
-            << padded(printable_name(e.part_name), part_w) << padded(exact_number(e.C[0]), 16)
-            << padded(exact_number(e.C[1]), 16) << padded(exact_number(e.C[2]), 16)
-            << padded(tempnet::format_lg(tempnet::thermistor_res(e.C, 25)), 12)
-            << tempnet::format_lg(tempnet::beta_25_85(e.C)) << '\n';
+    out << "  #  " << padded("Manufacturer", maker_w) << padded("Part Name", part_w) << padded("C[0]", c_w)
+        << padded("C[1]", c_w) << padded("C[2]", c_w) << padded("R25 (Ohms)", r25_w) << "B25/85 (K)\n";
+    int number = 0;
+    for (const Row& r : rows) {
+        out << right_aligned(std::to_string(++number), 3) << "  " << padded(r.maker, maker_w) << padded(r.part, part_w)
+            << padded(r.c0, c_w) << padded(r.c1, c_w) << padded(r.c2, c_w) << padded(r.r25, r25_w) << r.beta << '\n';
     }
     return exit_ok;
 }

@@ -1,5 +1,7 @@
 // tempnet tolerance: how far the thresholds of a design move with its parts'
 // tolerances, the share of boards inside a window, and the best RT pair.
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -28,19 +30,22 @@ struct ToleranceSetup {
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
 
-// A whole number from `least`, digits only.
-std::optional<unsigned long long> parse_count(const std::string& text, unsigned long long least) {
-    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const unsigned long long v = std::stoull(text);
-    if (v < least) return std::nullopt;
+// A whole number from `least` to `most`, digits only, read as 64 bits
+// unsigned: a value beyond them is out of range, never wrapped.
+std::optional<std::uint64_t> parse_count(const std::string& text, std::uint64_t least, std::uint64_t most) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::uint64_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || v < least || v > most) return std::nullopt;
     return v;
 }
 
-CLI::Validator count_check(unsigned long long least) {
+CLI::Validator count_check(std::uint64_t least, std::uint64_t most, const std::string& why_most = "") {
     return CLI::Validator(
-        [least](std::string& text) {
-            return parse_count(text, least) ? std::string()
-                                            : "\"" + text + "\" is not a whole number from " + std::to_string(least);
+        [least, most, why_most](std::string& text) {
+            if (parse_count(text, least, most)) return std::string();
+            return "\"" + text + "\" is not a whole number from " + std::to_string(least) + " to " +
+                   std::to_string(most) + why_most;
         },
         "");
 }
@@ -80,13 +85,21 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     t.base = tempnet::tolerance_base(outcome.run.design);
     t.parts = outcome.run.parts;
     t.settings = s.settings;
+    Progress progress(err, "boards");
+    t.settings.monte_carlo.progress = [&progress](long done, long total) { progress.show(done, total); };
     t.analysis = tempnet::analyse_tolerance(t.base, t.settings);
+    progress.finish();
+    t.settings.monte_carlo.progress = nullptr;
     const tempnet::AsBuilt& built = outcome.run.design.as_built;
     t.as_built = built.figures;
     if (o.dissipation) {
         t.heating = tempnet::self_heating(built.values, built.levels, *o.dissipation);
         tempnet::apply_self_heating(t.analysis.worst.figures, *t.heating);
     }
+    const tempnet::MonteCarlo& mc = t.analysis.monte_carlo;
+    if (mc.threads_used < mc.threads_wanted)
+        err << "tempnet: only " << mc.threads_used << " of " << mc.threads_wanted
+            << " threads could be started; the run went on with them (the numbers are the same)\n";
     out << (json ? tolerance_json(t) : tolerance_text(t));
     for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
     return exit_ok;
@@ -108,11 +121,11 @@ Command tolerance_command() {
                 add_design_file_options(sub, s->files, true);
                 sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
                     ->type_name("N")
-                    ->check(count_check(1))
+                    ->check(count_check(1, tempnet::max_monte_carlo_samples))
                     ->capture_default_str();
                 sub.add_option("--seed", s->seed_text, "Monte Carlo seed: the same seed gives the same numbers")
                     ->type_name("S")
-                    ->check(count_check(0))
+                    ->check(count_check(0, UINT64_MAX))
                     ->capture_default_str();
                 sub.add_option("--window", s->window_text, "yield window either side of the entered LTF and TCO")
                     ->type_name("DEGC")
@@ -129,9 +142,10 @@ Command tolerance_command() {
                     ->check(CLI::IsMember({"E24", "E48", "E96", "E192"}))
                     ->type_name("SERIES")
                     ->capture_default_str();
-                sub.add_option("--threads", s->threads_text, "Monte Carlo threads, 0 one per core (the numbers stay the same)")
+                sub.add_option("--threads", s->threads_text,
+                               "Monte Carlo threads, 0 one per core, at most 4 per core (the numbers stay the same)")
                     ->type_name("N")
-                    ->check(count_check(0))
+                    ->check(count_check(0, tempnet::max_monte_carlo_threads(), " (4 per processor)"))
                     ->capture_default_str();
                 sub.add_option("--format", s->format_text, "text (a table) or json")
                     ->check(CLI::IsMember({"text", "json"}))
@@ -146,10 +160,12 @@ Command tolerance_command() {
                     ToleranceSetup setup = *s;
                     tempnet::ToleranceSettings& t = setup.settings;
                     t.tolerances = read_tolerance_options(s->tolerances, file_tolerances(design));
-                    t.monte_carlo.samples = static_cast<long>(*parse_count(s->samples_text, 1));
-                    t.monte_carlo.seed = *parse_count(s->seed_text, 0);
+                    t.monte_carlo.samples =
+                        static_cast<long>(*parse_count(s->samples_text, 1, tempnet::max_monte_carlo_samples));
+                    t.monte_carlo.seed = *parse_count(s->seed_text, 0, UINT64_MAX);
                     t.monte_carlo.window = *parse_number(s->window_text);
-                    t.monte_carlo.threads = static_cast<int>(std::min<unsigned long long>(*parse_count(s->threads_text, 0), 256));
+                    t.monte_carlo.threads =
+                        static_cast<int>(*parse_count(s->threads_text, 0, tempnet::max_monte_carlo_threads()));
                     t.monte_carlo.distribution =
                         s->dist_text == "normal" ? tempnet::Distribution::normal : tempnet::Distribution::uniform;
                     t.series = *tempnet::series_from_name(s->series_text);

@@ -7,6 +7,7 @@
 
 #include "cli/json_number.h"
 #include "cli/self_heating_output.h"
+#include "cli/cli_text.h"
 #include "core/number_format.h"
 
 namespace tempnet_cli {
@@ -177,7 +178,7 @@ std::string tolerance_json(const ToleranceRun& t) {
     best["nearest_rt1"] = json_number(p.nearest_rt1);
     best["nearest_rt2"] = json_number(p.nearest_rt2);
     best["nearest_worst_error"] = json_number(p.nearest_worst_error);
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return terminal_safe_json(doc.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 }  // namespace tempnet_cli

@@ -29,3 +29,10 @@ target_compile_definitions(cli_tests PRIVATE
     TEMPNET_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     TEMPNET_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 gtest_discover_tests(cli_tests PROPERTIES LABELS unit)
+
+# Hostile input through the built tempnet (defined with the guide): every case
+# ends in time with its status and message. Labelled unit so that the
+# sanitizer pass runs the limits too.
+add_test(NAME cli.hostile_cases
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cli/hostile_cases.sh $<TARGET_FILE:tempnet> ${CMAKE_SOURCE_DIR})
+set_tests_properties(cli.hostile_cases PROPERTIES LABELS unit TIMEOUT 600)

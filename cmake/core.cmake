@@ -5,7 +5,7 @@ add_library(tempnet_core STATIC ${core_sources})
 tempnet_target_options(tempnet_core)
 target_include_directories(tempnet_core PUBLIC ${CMAKE_SOURCE_DIR})
 # The fit reads large data files with one thread per core.
-target_link_libraries(tempnet_core PUBLIC Threads::Threads)
+target_link_libraries(tempnet_core PUBLIC Threads::Threads base)
 # The number scanner's decimal conversion (header only, Debian libfast-float-dev).
 find_path(FAST_FLOAT_INCLUDE_DIR fast_float/fast_float.h REQUIRED)
 target_include_directories(tempnet_core PRIVATE ${FAST_FLOAT_INCLUDE_DIR})

@@ -18,15 +18,18 @@ if(NOT DEFINED TEMPNET_FUZZ_MUTATIONS)
   set(TEMPNET_FUZZ_MUTATIONS 20000)
 endif()
 
-set(fuzz_targets number_scan library fit_reader key_decoder markup design_file)
+set(fuzz_targets number_scan library fit_reader key_decoder markup design_file design_options)
 set(fuzz_libs_number_scan tempnet_core)
 set(fuzz_libs_library tempnet_core)
 set(fuzz_libs_design_file tempnet_core)
 set(fuzz_libs_fit_reader tempnet_core)
 set(fuzz_libs_key_decoder pc)
 set(fuzz_libs_markup kit)
+set(fuzz_libs_design_options tempnet_core)
 # The fit reads a file per input: fewer replays keep it to seconds.
 set(fuzz_mutations_fit_reader 1000)
+# A design, its plot and a small Monte Carlo per input.
+set(fuzz_mutations_design_options 1000)
 
 if(TEMPNET_BUILD_TESTS)
   foreach(name IN LISTS fuzz_targets)
@@ -57,7 +60,7 @@ endif()
 enable_testing()
 
 set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-foreach(lib tempnet_core pc kit)
+foreach(lib base tempnet_core pc kit)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
 endforeach()
 

@@ -4,7 +4,7 @@ add_library(pc STATIC ${pc_sources})
 tempnet_target_options(pc)
 target_include_directories(pc PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(pc PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(pc PRIVATE ${CURSES_LIBRARIES})
+target_link_libraries(pc PUBLIC base PRIVATE ${CURSES_LIBRARIES})
 
 if(NOT TEMPNET_BUILD_TESTS)
   return()

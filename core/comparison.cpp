@@ -71,7 +71,8 @@ void rank_rows(std::vector<ComparisonRow>& rows) {
 
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const Entries& entries,
                                const RtValues& rt, const Tolerances& tolerances, const PartChoice& parts,
-                               std::optional<double> dissipation) {
+                               std::optional<double> dissipation,
+                               const std::function<void(long done, long total)>& progress) {
     Comparison c;
     for (std::size_t i = 0; i < library.size(); ++i) {
         const DesignResult r = run_design(library[i], entries, rt, parts);
@@ -82,6 +83,7 @@ Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, cons
             return c;
         }
         c.rows.push_back(comparison_row(static_cast<int>(i) + 1, r, findings_of(r), tolerances, dissipation));
+        if (progress) progress(static_cast<long>(i) + 1, static_cast<long>(library.size()));
     }
     if (library.empty()) c.check.passed = true;
     rank_rows(c.rows);

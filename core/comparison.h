@@ -4,6 +4,7 @@
 // over every corner of the parts' tolerances.
 #include <cmath>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct Comparison {
 // `tempnet tolerance` finds it.
 Comparison compare_thermistors(const std::vector<ThermistorEntry>& library, const Entries& entries,
                                const RtValues& rt = {}, const Tolerances& tolerances = {},
-                               const PartChoice& parts = {}, std::optional<double> dissipation = {});
+                               const PartChoice& parts = {}, std::optional<double> dissipation = {},
+                               const std::function<void(long done, long total)>& progress = {});
 
 }  // namespace tempnet

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace tempnet {
 namespace {
@@ -27,6 +28,91 @@ FileReplace write_in_place(const std::string& path, std::string_view text) {
     if (error != 0) return failed(path, error);
     return {true, true, ""};
 }
+
+// The temporary files of saves in progress, for a signal that ends the
+// program before the save does. A signal handler reaches only static
+// storage: this list is the one piece of it, written outside handlers with
+// the signals blocked. Saves run on one thread.
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int cleanup_slots = 4;
+struct CleanupList {
+    char paths[cleanup_slots][PATH_MAX] = {};
+    volatile sig_atomic_t used[cleanup_slots] = {};
+    struct sigaction previous[std::size(cleanup_signals)] = {};
+    bool armed[std::size(cleanup_signals)] = {};
+    int registered = 0;
+};
+CleanupList cleanup_list;
+
+extern "C" void remove_temporaries(int sig) {
+    for (int i = 0; i < cleanup_slots; ++i)
+        if (cleanup_list.used[i]) ::unlink(cleanup_list.paths[i]);
+    // Then what the signal would have done: the handler before ours (the
+    // guide's terminal rescue) or the default action.
+    for (std::size_t k = 0; k < std::size(cleanup_signals); ++k)
+        if (cleanup_signals[k] == sig) ::sigaction(sig, &cleanup_list.previous[k], nullptr);
+    ::raise(sig);
+}
+
+// Blocks SIGINT, SIGTERM and SIGHUP while it lives.
+struct BlockCleanupSignals {
+    sigset_t old{};
+    BlockCleanupSignals() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : cleanup_signals) sigaddset(&set, sig);
+        ::sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~BlockCleanupSignals() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// While it lives, SIGINT, SIGTERM and SIGHUP remove the temporary file
+// before they end the program. A signal ignored stays ignored.
+class TemporaryFile {
+public:
+    // Makes the file from the mkstemp pattern `path`; fd() < 0 on failure (errno set).
+    explicit TemporaryFile(std::string& path) {
+        const BlockCleanupSignals blocked;
+        fd_ = ::mkstemp(path.data());
+        if (fd_ < 0) return;
+        for (int i = 0; i < cleanup_slots && slot_ < 0; ++i) {
+            if (cleanup_list.used[i] || path.size() >= PATH_MAX) continue;
+            std::memcpy(cleanup_list.paths[i], path.c_str(), path.size() + 1);
+            cleanup_list.used[i] = 1;
+            slot_ = i;
+        }
+        if (slot_ >= 0 && cleanup_list.registered++ == 0) {
+            for (std::size_t k = 0; k < std::size(cleanup_signals); ++k) {
+                struct sigaction now {};
+                ::sigaction(cleanup_signals[k], nullptr, &now);
+                cleanup_list.armed[k] = now.sa_handler != SIG_IGN;
+                if (!cleanup_list.armed[k]) continue;
+                struct sigaction ours {};
+                ours.sa_handler = remove_temporaries;
+                sigemptyset(&ours.sa_mask);
+                for (int sig : cleanup_signals) sigaddset(&ours.sa_mask, sig);
+                ::sigaction(cleanup_signals[k], &ours, &cleanup_list.previous[k]);
+            }
+        }
+    }
+    ~TemporaryFile() {
+        if (slot_ < 0) return;
+        const BlockCleanupSignals blocked;
+        cleanup_list.used[slot_] = 0;
+        if (--cleanup_list.registered == 0) {
+            for (std::size_t k = 0; k < std::size(cleanup_signals); ++k)
+                if (cleanup_list.armed[k]) ::sigaction(cleanup_signals[k], &cleanup_list.previous[k], nullptr);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    int slot_ = -1;
+};
 
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
@@ -61,7 +147,8 @@ FileReplace write_file_replacing(const std::string& path, std::string_view text)
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const TemporaryFile temporary(temp);
+    const int fd = temporary.fd();
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM || error == EROFS)

@@ -34,7 +34,9 @@ TcovSearch find_tcov(const Coefficients& C, const Entries& e) {
     n.t_typ = e.t_typ;
     double v = tcov_search_start;
     double step = tcov_search_step;
-    while (v < tcov_search_end) {
+    // Each turn halves the step; a rate that never turns back would walk v
+    // down for ever, so the passes are counted.
+    while (v < tcov_search_end && s.passes < tcov_search_passes) {
         ++s.passes;
         const RtSolution rt = solve_rt_values(C, e.vcc, e.vsns, e.ltf, e.tco, v);
         n.rt1 = rt.rt1;

@@ -15,6 +15,7 @@ inline constexpr double tcov_search_start = 1.0;
 inline constexpr double tcov_search_step = 0.1;
 inline constexpr double tcov_search_end = 2.0;
 inline constexpr double tcov_search_resolution = 0.0005;
+inline constexpr int tcov_search_passes = 10000;  // far more than any search that ends takes
 inline constexpr double tcov_low = 1.0, tcov_high = 2.0, tcov_fallback = 1.0;
 
 struct TcovSearch {

@@ -46,19 +46,22 @@ PlotRange default_plot_range(const PlotInput& in) {
 }
 
 double tick_step(double span, int max_ticks) {
-    if (!(span > 0) || max_ticks < 1) return 1;
+    if (!(span > 0) || !std::isfinite(span) || max_ticks < 1) return 1;
+    // A span so small that the step would underflow: one step over all of it.
     double step = std::pow(10.0, std::floor(std::log10(span / max_ticks)));
-    for (;;) {
+    if (!(step > 0) || !std::isfinite(step)) return span;
+    // At most a few powers of ten: the first is within one of the answer.
+    for (int power = 0; power < 4; ++power, step *= 10) {
         for (double m : {1.0, 2.0, 5.0})
             if (span / (step * m) <= max_ticks) return step * m;
-        step *= 10;
     }
+    return span;
 }
 
 PlotData plot_data(const PlotInput& in, PlotRange range, int count) {
     PlotData p;
     p.range = range;
-    count = std::max(count, 2);
+    count = std::clamp(count, 2, max_plot_points);
     double top = 0;
     p.samples.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

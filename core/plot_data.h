@@ -72,7 +72,11 @@ struct PlotData {
     std::vector<std::string> band_tolerances;  // for the legend: "R ±1 %", ...
 };
 
-// `count` samples (at least 2) from range.from to range.to.
+// A plot or table range spans at least this much, and has at most this many points.
+inline constexpr double least_plot_span = 1;  // degrees C
+inline constexpr int max_plot_points = 100000;
+
+// `count` samples (2 to max_plot_points) from range.from to range.to.
 PlotData plot_data(const PlotInput& in, PlotRange range, int count);
 
 // The achieved threshold of a marker kind: where the TS voltage meets its level.

@@ -6,7 +6,9 @@
 #include <vector>
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "core/number_format.h"
+#include "core/printable.h"
 
 namespace tempnet {
 namespace {
@@ -16,6 +18,8 @@ constexpr double x0 = 70, x1 = 590, y0 = 60, y1 = 430;
 constexpr double legend_x = 610;
 // Names longer than this are shortened so that the title stays in the picture.
 constexpr std::size_t name_limit = 40;
+// More ticks than any tick step makes: the loops end even where t does not move.
+constexpr int max_ticks = 100;
 
 // Coordinates with three decimals: a test reads temperatures back from them.
 std::string coord(double x) {
@@ -115,39 +119,15 @@ std::string text(const std::string& attrs, double x, double y, const std::string
     return "<text" + attrs + " x=\"" + coord(x) + "\" y=\"" + coord(y) + "\">" + escaped + "</text>\n";
 }
 
-std::string shortened(const std::string& utf8) {
-    std::size_t count = 0, i = 0;
-    for (; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-        if (++count > name_limit) return utf8.substr(0, i) + "\u2026";
-    }
-    return utf8;
+// Ticks from a first one over `span` at `step`, counted and capped.
+int tick_count(double span, double step) {
+    const double n = std::floor(span / step + 1e-9) + 1;
+    return std::isfinite(n) && n > 0 ? static_cast<int>(std::min<double>(n, max_ticks + 1)) : 0;
 }
 
-// The next code point of UTF-8 text, or -1 for a byte that starts none.
-long next_code_point(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0) {
-        ++i;
-        return -1;
-    }
-    long cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    // Overlong forms and surrogates are not UTF-8.
-    const long least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += static_cast<std::size_t>(n);
-    return cp;
+std::string shortened(const std::string& utf8) {
+    if (base::utf8::columns(utf8) <= name_limit) return utf8;
+    return std::string(base::utf8::cut(utf8, name_limit)) + "\u2026";
 }
 
 
@@ -182,9 +162,7 @@ struct LabelBoxes {
     };
     std::vector<Box> taken;
     static double width(const std::string& utf8, double size) {
-        std::size_t n = 0;
-        for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return static_cast<double>(n) * size * 0.62;
+        return static_cast<double>(base::utf8::columns(utf8)) * size * 0.62;
     }
     // The y at which the text fits, nearest the wanted one within [top, bottom].
     double place(double x, double y, double size, const std::string& shown, bool end, double top, double bottom) {
@@ -213,7 +191,8 @@ std::string axes_layer(const PlotData& p, const Axes& a) {
     // Ticks counted from the first one in range, so rounding cannot add or drop one.
     const double t_step = tick_step(p.range.to - p.range.from, 12);
     const double t_first = std::ceil(p.range.from / t_step) * t_step;
-    const int t_count = static_cast<int>(std::floor((p.range.to - t_first) / t_step + 1e-9)) + 1;
+    // At most max_ticks, whatever the range: a count, never an accumulated step.
+    const int t_count = tick_count(p.range.to - t_first, t_step);
     s += "<g id=\"x-axis\" font-size=\"11\" text-anchor=\"middle\">\n";
     for (int i = 0; i < t_count; ++i) {
         const double t = t_first + i * t_step;
@@ -226,7 +205,7 @@ std::string axes_layer(const PlotData& p, const Axes& a) {
     s += "</g>\n";
     const double v_step = tick_step(a.v_to - a.v_from, 10);
     const double v_first = std::ceil(a.v_from / v_step - 1e-9) * v_step;
-    const int v_count = static_cast<int>(std::floor((a.v_to - v_first) / v_step + 1e-9)) + 1;
+    const int v_count = tick_count(a.v_to - v_first, v_step);
     s += "<g id=\"y-axis\" font-size=\"11\" text-anchor=\"end\">\n";
     for (int i = 0; i < v_count; ++i) {
         const double v = v_first + i * v_step;
@@ -409,17 +388,20 @@ std::string legend_layer(const PlotData& p) {
 
 std::string xml_text(std::string_view utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t start = i;
-        const long cp = next_code_point(utf8, i);
-        if (cp < 0 || cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
-        else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) out += '?';
+    const std::string_view shown = utf8;
+    for (std::size_t i = 0; i < shown.size();) {
+        const base::utf8::Decoded d = base::utf8::decode_next(shown, i);
+        const char32_t cp = d.cp;
+        if (d.status != base::utf8::Status::Ok || cp == 0xFFFE || cp == 0xFFFF) out += "\uFFFD";
+        // Controls (C0, C1, direction) as '?', as every text output shows them.
+        else if (is_terminal_control(cp)) out += '?';
         else if (cp == '&') out += "&amp;";
         else if (cp == '<') out += "&lt;";
         else if (cp == '>') out += "&gt;";
         else if (cp == '"') out += "&quot;";
         else if (cp == '\'') out += "&apos;";
-        else out.append(utf8.substr(start, i - start));
+        else out.append(shown.substr(i, d.length));
+        i += d.length;
     }
     return out;
 }

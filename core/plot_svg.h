@@ -34,7 +34,7 @@ std::string plot_svg(const PlotInput& in, const PlotData& p, const PlotStyle& st
 std::string plot_svg_element(const PlotInput& in, const PlotData& p, const PlotStyle& style = {});
 
 // Text for XML character data and attribute values: & < > " ' escaped,
-// control characters as '?', bytes that are not UTF-8 as U+FFFD.
+// control and direction characters as '?', bytes that are not UTF-8 as U+FFFD.
 std::string xml_text(std::string_view utf8);
 
 }  // namespace tempnet

@@ -4,6 +4,7 @@
 #include "core/file_write.h"
 #include "core/number_format.h"
 #include "core/vts_table.h"
+#include "core/printable.h"
 
 namespace tempnet {
 
@@ -13,7 +14,8 @@ std::string report_text(const DesignRecord& d) {
     auto lg = [](double x) { return format_lg(x); };
     auto f60 = [](double x) { return format_fixed(x, 0, 6); };
 
-    line("Thermistor -- " + d.maker_name + " part # " + d.part_name);
+    // Names go to terminals too (--report /dev/stdout, a pager): no control acts.
+    line("Thermistor -- " + printable(d.maker_name) + " part # " + printable(d.part_name));
     line("R1 (Ohms) " + lg(d.r1) + " closest 1% " + f60(closest_e96(d.r1)));
     line("R2 (Ohms) " + lg(d.r2) + " closest 1% " + f60(closest_e96(d.r2)));
     line("R3 (Ohms) " + lg(d.r3) + " closest 1% " + f60(closest_e96(d.r3)));

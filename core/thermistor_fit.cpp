@@ -14,7 +14,9 @@
 #include <system_error>
 #include <thread>
 
+#include "core/number_format.h"
 #include "core/text_input.h"
+#include "core/thermistor_model.h"
 
 namespace tempnet {
 
@@ -27,7 +29,7 @@ void add_points(FitSums& sums, const double* pairs, std::size_t count) {
         for (int j = 0; j < 3; ++j) a[i][j] = sums.acc.m[i][j];
         a[i][3] = sums.acc.m[i][11];
     }
-    double t_min = sums.t_min, t_max = sums.t_max;
+    double t_min = sums.t_min, t_max = sums.t_max, l_min = sums.l_min, l_max = sums.l_max;
     bool between = sums.t_between;
     for (std::size_t k = 0; k < count; ++k, pairs += 2) {
         const double t = pairs[0], L = pairs[1];
@@ -37,7 +39,11 @@ void add_points(FitSums& sums, const double* pairs, std::size_t count) {
         if (t < t_min || t > t_max ? t_min < t_max : t != t_min && t != t_max) between = true;
         t_min = t < t_min ? t : t_min;
         t_max = t > t_max ? t : t_max;
+        l_min = L < l_min ? L : l_min;
+        l_max = L > l_max ? L : l_max;
     }
+    sums.l_min = l_min;
+    sums.l_max = l_max;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) sums.acc.m[i][j] = a[i][j];
         sums.acc.m[i][11] = a[i][3];
@@ -76,7 +82,11 @@ bool solve_fit(const FitSums& sums, FitResult& res) {
         return false;
     }
     double v[3] = {};
-    if (!(least_squares_conditioning(sums.acc) > min_conditioning) || !least_squares_solve(sums.acc, v)) {
+    // Relative, as the temperatures below: resistances equal up to their last
+    // digits leave only rounding to fit, however well the scaled sums look.
+    const bool resistances_vary = sums.l_max - sums.l_min > 1e-9 * (1 + std::fmax(std::fabs(sums.l_min), std::fabs(sums.l_max)));
+    if (!resistances_vary || !(least_squares_conditioning(sums.acc) > min_conditioning) ||
+        !least_squares_solve(sums.acc, v)) {
         res.reason = "The resistances do not vary enough to fit three coefficients";
         return false;
     }
@@ -140,15 +150,33 @@ bool set_deviation(FitResult& res, const Residuals& r) {
         res.reason = "The residuals are not finite numbers (STD Res = " + std::to_string(res.std_res) + ")";
         return false;
     }
+    // Coefficients that fit the numbers but describe no part a charger could use.
+    const Coefficients C{res.C0, res.C1, res.C2};
+    const double r25 = thermistor_res(C, 25), beta = beta_25_85(C);
+    if (!(r25 >= fit_r25_least && r25 <= fit_r25_most)) {
+        res.reason = "The fit describes no thermistor: its R25 would be " + format_lg(r25) +
+                     " ohms, outside 1 ohm to 100 Mohms";
+        return false;
+    }
+    if (!(beta >= fit_beta_least && beta <= fit_beta_most)) {
+        res.reason = "The fit describes no thermistor: its B25/85 would be " + format_lg(beta) +
+                     " K, outside 500 K to 10000 K";
+        return false;
+    }
     res.ok = true;
     return true;
 }
 
-// After the residuals, so that numbers beyond range keep their own reason.
+// After the residuals, so that numbers beyond range keep their own reason;
+// a table that is no NTC's in degrees C explains odd coefficients better than
+// the coefficients do.
 void refuse_implausible(const FitSums& sums, FitResult& res) {
-    if (!res.ok) return;
-    res.reason = implausible_table(sums);
-    res.ok = res.reason.empty();
+    const bool no_thermistor = res.reason.rfind("The fit describes no thermistor", 0) == 0;
+    if (!res.ok && !no_thermistor) return;
+    const std::string why = implausible_table(sums);
+    if (why.empty()) return;
+    res.reason = why;
+    res.ok = false;
 }
 
 Residuals residuals_for(const FitResult& res) {
@@ -262,10 +290,13 @@ std::string read_refusal(DataRead status, const std::string& path) {
     return "";
 }
 
-// "Line 3 of data.txt: ..." naming the value as written.
 // "Line 3: ..." naming the value as written; the caller names the file.
 std::string unreadable_value_refusal(const UnreadableValue& bad) {
     return "Line " + std::to_string(bad.line) + ": cannot read \"" + bad.value + "\" as ohms (write 10000, 10k, 4k7 or 1.2M)";
+}
+
+std::string pipe_too_long(const std::string& path) {
+    return path + " is a pipe with more data than the fit keeps in memory: fit a file instead";
 }
 
 struct FdCloser {
@@ -352,7 +383,9 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         } else {
             keeping = false;
         }
-        return memory_ok;
+        // A pipe cannot be read twice: past keep_bytes the refusal is certain,
+        // so an endless one is not read for ever.
+        return memory_ok && (keeping || seekable);
     });
     if (!memory_ok) status = DataRead::out_of_memory;
     if (status == DataRead::bad_unit && seekable) {
@@ -363,6 +396,10 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         res.reason = read_refusal(status, path);
         return res;
     }
+    if (!keeping && !seekable) {
+        res.reason = pipe_too_long(path);
+        return res;
+    }
     if (!solve_fit(sums, res)) return res;
 
     // Second pass, in file order: the points kept, then the rest read again.
@@ -370,7 +407,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
     add_kept_residuals(kept, r, options.threads);
     if (!keeping) {
         if (!seekable) {
-            res.reason = path + " is a pipe with more data than the fit keeps in memory: fit a file instead";
+            res.reason = pipe_too_long(path);
             return res;
         }
         status = read_data_points(fd, seekable, rest_from, options, [&r](PointBlock& b) {

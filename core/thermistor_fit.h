@@ -20,6 +20,10 @@ struct FitResult {
     int exit_status = 0;      // nonzero: the program ends with it (file cannot be opened)
 };
 
+// What a fit must give to describe a thermistor: refused outside these.
+inline constexpr double fit_r25_least = 1, fit_r25_most = 100e6;       // ohms
+inline constexpr double fit_beta_least = 500, fit_beta_most = 10000;  // B25/85, kelvin
+
 // The first pass: the normal equations of 1/(T + 273) on ln R and (ln R)^3,
 // and what the refusals need.
 struct FitSums {
@@ -27,6 +31,7 @@ struct FitSums {
     long long count = 0;
     double t_min = HUGE_VAL, t_max = -HUGE_VAL;
     bool t_between = false;  // a temperature between t_min and t_max: three different ones
+    double l_min = HUGE_VAL, l_max = -HUGE_VAL;  // ln R
 
     FitSums();
 };

@@ -44,6 +44,12 @@ void scan_coefficient(std::string_view field, double& value) {
 
 bool only_blanks(std::string_view line) { return line.find_first_not_of(" \t\v\f") == std::string_view::npos; }
 
+// What a library's lines are read against.
+struct Reading {
+    const std::string& name;  // the file, for messages
+    std::vector<std::string_view> fields;
+};
+
 void refuse(LibraryRead& result, std::string message) {
     result.line = static_cast<int>(result.entries.size()) + 1;
     result.message = std::move(message);
@@ -52,18 +58,23 @@ void refuse(LibraryRead& result, std::string message) {
 }
 
 // One line without its line end; false when the library is refused.
-bool add_line(LibraryRead& result, std::string_view line, std::vector<std::string_view>& fields) {
+bool add_line(LibraryRead& result, std::string_view line, Reading& r) {
+    std::vector<std::string_view>& fields = r.fields;
     if (line.size() > max_line_bytes) {
-        refuse(result, "Line " + std::to_string(result.entries.size() + 1) +
-                           " of coeffcnt.dat file is longer than " + std::to_string(max_line_bytes) +
-                           " characters\n");
+        refuse(result, "Line " + std::to_string(result.entries.size() + 1) + " of " + r.name +
+                           " file is longer than " + std::to_string(max_line_bytes) + " characters\n");
         return false;
     }
     if (only_blanks(line)) return true;
     const int count = split_fields(line, fields, '|');
     if (count != 5) {
-        refuse(result, "Wrong number of fields for line " + std::to_string(result.entries.size() + 1) +
-                           " of coeffcnt.dat file\nFound " + std::to_string(count) + " fields\n");
+        refuse(result, "Wrong number of fields for line " + std::to_string(result.entries.size() + 1) + " of " +
+                           r.name + " file\nFound " + std::to_string(count) + " fields\n");
+        return false;
+    }
+    if (result.entries.size() >= max_library_entries) {
+        refuse(result, "The library " + r.name + " holds more than " + std::to_string(max_library_entries) +
+                           " thermistors, the most it may hold\n");
         return false;
     }
     ThermistorEntry e;
@@ -77,8 +88,7 @@ bool add_line(LibraryRead& result, std::string_view line, std::vector<std::strin
 // Takes the whole lines of `text` (all of it when at_end) and returns the
 // bytes taken; `failed` when the library is refused. A CR at the very end
 // waits for the next text: an LF may follow it.
-std::size_t take_lines(std::string_view text, bool at_end, LibraryRead& result,
-                       std::vector<std::string_view>& fields, bool& failed) {
+std::size_t take_lines(std::string_view text, bool at_end, LibraryRead& result, Reading& fields, bool& failed) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t eol = text.find_first_of("\r\n", pos);
@@ -112,13 +122,22 @@ LibraryRead cannot_open(const std::string& path, const std::string& why = "") {
 // a line and a piece in memory.
 LibraryRead read_open_library(int fd, const std::string& path) {
     LibraryRead result;
-    std::vector<std::string_view> fields;
+    Reading fields{path, {}};
     std::string pending;
     std::vector<char> buf(64 * 1024);
     bool failed = false;
+    long long total = 0;
     for (;;) {
         const long long got = read_retrying(fd, buf.data(), buf.size());
         if (got < 0) return cannot_open(path, std::strerror(errno));
+        total += got;
+        if (total > max_library_bytes) {
+            // An endless pipe ends here too.
+            refuse(result, "The library " + path + " is larger than " + std::to_string(max_library_bytes >> 20) +
+                               " MiB, the most it may be\n");
+            result.line = 0;
+            return result;
+        }
         pending.append(buf.data(), static_cast<std::size_t>(got));
         const std::size_t taken = take_lines(pending, got == 0, result, fields, failed);
         if (failed) return result;
@@ -151,16 +170,28 @@ int open_library(const std::string& path, int flags, LibraryRead& refusal) {
     return -1;
 }
 
-void lock(int fd, int how) {
-    while (::flock(fd, how) != 0 && errno == EINTR) {
+// Waits for the lock at most library_lock_seconds: anyone who may read the
+// library can hold it, and must not make everyone else wait for ever.
+bool lock(int fd, int how) {
+    constexpr int tries_per_second = 20;
+    for (int tries = 0; tries <= library_lock_seconds * tries_per_second; ++tries) {
+        if (::flock(fd, how | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here (some network file systems): read anyway
+        ::usleep(1000000 / tries_per_second);
     }
+    return false;
 }
 
 }  // namespace
 
-LibraryRead parse_library(std::string_view text) {
+std::string locked_message(const std::string& path) {
+    return path + " is locked by another program; gave up after " + std::to_string(library_lock_seconds) +
+           " seconds";
+}
+
+LibraryRead parse_library(std::string_view text, const std::string& name) {
     LibraryRead result;
-    std::vector<std::string_view> fields;
+    Reading fields{name, {}};
     bool failed = false;
     take_lines(text, true, result, fields, failed);
     result.ok = !failed;
@@ -172,7 +203,13 @@ LibraryRead read_library(const std::string& path) {
     const int fd = open_library(path, O_RDONLY, result);
     if (fd < 0) return result;
     // A save in progress holds the exclusive lock: its record is read whole or not at all.
-    lock(fd, LOCK_SH);
+    if (!lock(fd, LOCK_SH)) {
+        ::close(fd);
+        result.message = locked_message(path) + "\n";
+        result.exit_status = 1;
+        result.locked = true;
+        return result;
+    }
     result = read_open_library(fd, path);
     ::close(fd);
     return result;
@@ -182,7 +219,8 @@ std::string name_refusal(const std::string& name) {
     if (name.find_first_of("|\r\n") != std::string::npos)
         return "A name must not hold '|' or a line break; the thermistor was not saved";
     if (holds_control(name))
-        return "A name must not hold control characters; the thermistor was not saved";
+        return "A name must not hold control characters, direction controls or bytes that are not UTF-8; "
+               "the thermistor was not saved";
     return "";
 }
 
@@ -215,7 +253,11 @@ AppendOutcome append_thermistor(double c0, double c1, double c2, const std::stri
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return not_saved("not a regular file");
 
-    lock(fd, LOCK_EX);
+    if (!lock(fd, LOCK_EX)) {
+        AppendOutcome gave_up{false, locked_message(path) + "; the thermistor is not saved", 1, 0};
+        gave_up.locked = true;
+        return gave_up;
+    }
     // Read and check under the lock: a record added to a library that does
     // not read would be lost with it.
     const LibraryRead before = read_open_library(fd, path);

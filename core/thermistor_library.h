@@ -22,20 +22,33 @@ struct ThermistorEntry {
 // empty last field; a line of blanks is 1 field.
 int split_fields(std::string_view line, std::vector<std::string_view>& fields, char separator = '|');
 
+// The most a library may hold: beyond either it is refused, and reading stops there.
+inline constexpr std::size_t max_library_entries = 100000;
+inline constexpr long long max_library_bytes = 16LL << 20;  // 16 MiB
+// How long a read or a save waits for another program's lock on the library.
+inline constexpr int library_lock_seconds = 5;
+
 struct LibraryRead {
     bool ok = false;
     std::vector<ThermistorEntry> entries;  // file order, all of them
     std::string message;                   // for standard error when !ok
     int exit_status = 0;                   // the program ends with it when !ok
     int line = 0;                          // the line number the message names, 0 if none
+    bool locked = false;                   // another program held the lock past library_lock_seconds
 };
 
 // Reads the library file. Lines end in LF, CR LF or CR; lines of only
-// blanks are skipped. A line longer than max_line_bytes, or a file that is
-// not a regular file or a pipe, is refused (exit status 1).
+// blanks are skipped. A line longer than max_line_bytes, a file that is not a
+// regular file or a pipe, a library beyond max_library_entries or
+// max_library_bytes, or one locked by another program for longer than
+// library_lock_seconds is refused (exit status 1); the messages name `path`.
 LibraryRead read_library(const std::string& path = library_file_name);
-// The same for the file's text already in memory.
-LibraryRead parse_library(std::string_view text);
+// The same for the file's text already in memory, named `name` in messages.
+LibraryRead parse_library(std::string_view text, const std::string& name = library_file_name);
+
+// "PATH is locked by another program; gave up after 5 seconds": why a read or
+// a save gave up (short enough for the guide's box with the library's name).
+std::string locked_message(const std::string& path);
 
 // Why a manufacturer or part name cannot go into the library ('|', a line
 // break or another control character), "" when it can.
@@ -49,6 +62,7 @@ struct AppendOutcome {
     std::string message;  // why nothing was saved
     int exit_status = 0;  // nonzero: the program ends with it (file cannot be opened)
     int row = 0;          // when ok: the new thermistor's row in the library
+    bool locked = false;  // another program held the lock past library_lock_seconds
 };
 
 // Appends library_line(...) to the existing file, first ending its last line

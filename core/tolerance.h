@@ -10,6 +10,7 @@
 //   const ToleranceAnalysis a = analyse_tolerance(b, settings);
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/resistor_series.h"
@@ -30,12 +31,22 @@ WorstCase worst_case(const ToleranceBase& b, const Deviations& tolerances);
 
 enum class Distribution { uniform, normal };  // normal: sigma = tolerance / 3
 
+// The most boards a Monte Carlo runs (about a minute on one core), and the
+// most threads per processor it may be asked for.
+inline constexpr long max_monte_carlo_samples = 10'000'000;
+inline constexpr unsigned monte_carlo_threads_per_core = 4;
+// 1 to processors x 4.
+unsigned max_monte_carlo_threads();
+
 struct MonteCarloSettings {
-    long samples = 100000;
+    long samples = 100000;  // 0 to max_monte_carlo_samples; more are cut to it
     std::uint64_t seed = 1;
     Distribution distribution = Distribution::uniform;
     double window = 2;  // degrees C either side of the entered LTF and TCO
-    int threads = 0;    // 0: one per core; the numbers do not depend on it
+    int threads = 0;    // 0: one per core; the numbers do not depend on it (cut to max_monte_carlo_threads)
+    // Called now and then with the boards done so far, from any of the threads
+    // but never from two at once.
+    std::function<void(long done, long total)> progress;
 };
 
 struct Percentiles {
@@ -48,11 +59,16 @@ struct MonteCarlo {
     long in_window = 0;        // LTF and TCO both within the window
     double yield = 0;          // in_window / boards
     double yield_low = 0, yield_high = 0;  // Wilson 95 % interval
+    std::array<double, tolerance_figure_count> bin_width{};  // the percentiles are exact to half of it
+    unsigned threads_wanted = 0, threads_used = 0;  // fewer used: the system would not start more
 };
 
-// The percentiles are exact to 0.0005 (degrees C, degrees C/min) and 5e-6 V:
-// each figure is counted in fixed bins around its worst-case range, and the
-// few boards outside that range are kept exactly. `range` is the worst case.
+// Each figure is counted in bins, first laid over its worst-case range (`range`)
+// at 0.001 (degrees C, degrees C/min) or 1e-5 V; boards beyond it widen the
+// bins' reach, and only where the values met span more than a million bins do
+// the bins grow wider. The percentiles are exact to half a bin, the minimum
+// and maximum exactly; memory stays bounded whatever the tolerances and the
+// threads.
 MonteCarlo monte_carlo(const ToleranceBase& b, const Deviations& tolerances, const FigureRanges& range,
                        const MonteCarloSettings& s);
 

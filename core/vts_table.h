@@ -16,4 +16,8 @@ struct VtsRow {
 // exactly as the report's table.
 std::vector<VtsRow> vts_table(const DesignRecord& d);
 
+// From `from` in steps of one degree up to `to` and no further (a table the
+// user asked for by its range).
+std::vector<VtsRow> vts_rows(const DesignRecord& d, double from, double to);
+
 }  // namespace tempnet

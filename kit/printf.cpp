@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace kit {
 namespace {
@@ -40,8 +40,8 @@ int clamp_count(int n) { return n < -kMaxConversionWidth ? -kMaxConversionWidth 
 char32_t next_format_char(const char* s, std::size_t& i) {
     // The format ends at its NUL: at most four bytes are looked at.
     const std::string_view rest(s + i, strnlen(s + i, 4));
-    const pc::utf8::Decoded d = pc::utf8::decode_next(rest, 0);
-    if (d.status != pc::utf8::Status::Ok) {
+    const base::utf8::Decoded d = base::utf8::decode_next(rest, 0);
+    if (d.status != base::utf8::Status::Ok) {
         ++i;
         return pc::cp437_to_unicode(static_cast<std::uint8_t>(s[i - 1]));
     }
@@ -147,7 +147,7 @@ std::u32string convert(const char* s, std::size_t& i, va_list& ap) {
     }
     case 's': {
         const char* text = va_arg(ap, const char*);
-        std::u32string t = pc::utf8::decode(text ? text : "(null)");
+        std::u32string t = base::utf8::decode(text ? text : "(null)");
         if (precision >= 0 && static_cast<int>(t.size()) > precision) t.resize(static_cast<std::size_t>(precision));
         return pad(std::move(t), width, left);
     }
@@ -386,7 +386,7 @@ BufCell buffer_cell(const TextBuffer& b, int r, int c) {
 
 std::string buffer_row_text(const TextBuffer& b, int row) {
     std::string out;
-    for (int c = 0; c < b.extent_cols; ++c) pc::utf8::append(out, buffer_cell(b, row, c).glyph);
+    for (int c = 0; c < b.extent_cols; ++c) base::utf8::append(out, buffer_cell(b, row, c).glyph);
     return out;
 }
 

@@ -9,7 +9,7 @@
 
 #include "kit/internal.h"
 #include "pc/keys.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace kit {
 namespace detail {
@@ -44,14 +44,14 @@ std::u32string value_text(const Field& f) {
     case real_field: {
         char text[64];
         std::snprintf(text, sizeof text, "%lg", *static_cast<const double*>(f.var));
-        return pc::utf8::decode(text);
+        return base::utf8::decode(text);
     }
     case text_field: {
         const char* p = static_cast<const char*>(f.var);
-        return pc::utf8::decode(std::string(p, strnlen(p, static_cast<std::size_t>(max_length(f)))));
+        return base::utf8::decode(std::string(p, strnlen(p, static_cast<std::size_t>(max_length(f)))));
     }
     case string_field:
-        return pc::utf8::decode(*static_cast<const std::string*>(f.var));
+        return base::utf8::decode(*static_cast<const std::string*>(f.var));
     default:
         return f.label;
     }
@@ -90,7 +90,7 @@ namespace {
 
 std::string utf8(const std::u32string& t) {
     std::string out;
-    for (char32_t c : t) pc::utf8::append(out, c);
+    for (char32_t c : t) base::utf8::append(out, c);
     return out;
 }
 
@@ -135,7 +135,7 @@ void write_back(Window& w) {
             std::string s;
             for (char32_t c : text) {
                 std::string one;
-                pc::utf8::append(one, c);
+                base::utf8::append(one, c);
                 if (static_cast<int>(s.size() + one.size()) > max_length(f)) break;
                 s += one;
             }
@@ -331,7 +331,7 @@ std::string field_text(const Window& w, int field) {
 void set_field_text(Window& w, int field, const std::string& text) {
     if (field < 0 || field >= field_count(w) || !is_entry(field_at(w, field))) return;
     FieldEdit& e = edit_at(w, field);
-    e.text = pc::utf8::decode(text);
+    e.text = base::utf8::decode(text);
     e.cursor = static_cast<int>(e.text.size());
     e.fresh = true;
     fit_scroll(e, field_at(w, field).width);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kit/internal.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace kit {
 
@@ -173,7 +173,7 @@ void draw_window(Canvas& cv, const Window& w) {
     if (framed(w)) {
         draw_box(cv, w.row, w.col, w.row + h + 1, w.col + wd + 1, ba, &w);
         if (!w.title.empty()) {
-            std::u32string t = pc::utf8::decode(w.title);
+            std::u32string t = base::utf8::decode(w.title);
             if (static_cast<int>(t.size()) > wd) t.resize(static_cast<std::size_t>(std::max(wd, 0)));
             const int start = ip.col + (wd - static_cast<int>(t.size())) / 2;
             for (std::size_t k = 0; k < t.size(); ++k) cv.set(w.row, start + static_cast<int>(k), t[k], ba, &w);
@@ -262,7 +262,7 @@ void put_screen_cell(Kit& k, int row, int col, char32_t glyph, std::uint8_t attr
 }
 
 void put_screen_text(Kit& k, int row, int col, const std::string& utf8, std::uint8_t attr) {
-    for (char32_t g : pc::utf8::decode(utf8)) put_screen_cell(k, row, col++, g, attr);
+    for (char32_t g : base::utf8::decode(utf8)) put_screen_cell(k, row, col++, g, attr);
 }
 
 }  // namespace kit

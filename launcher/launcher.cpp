@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/utf8.h"
 #include "launcher/console.h"
 #include "launcher/windows.h"
 #include "pc/cp437.h"
@@ -205,7 +206,7 @@ std::string shell_quote(const std::string& text) {
 
 std::string to_cp437(std::string_view utf8) {
     std::string out;
-    for (char32_t c : pc::decode_utf8(std::string(utf8))) {
+    for (char32_t c : base::utf8::decode(std::string(utf8))) {
         if (c >= 0x20 && c < 0x7F)
             out += static_cast<char>(c);
         else if (const auto code = pc::unicode_to_cp437(c))

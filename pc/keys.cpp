@@ -6,7 +6,7 @@
 
 #include "pc/cp437.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace pc {
 
@@ -163,10 +163,10 @@ Step parse_escape(std::string_view s) {
 
 // A UTF-8 character starting at s[0] >= 0x80.
 Step parse_utf8(std::string_view s) {
-    const utf8::Decoded d = utf8::decode_next(s, 0);
+    const base::utf8::Decoded d = base::utf8::decode_next(s, 0);
     switch (d.status) {
-    case utf8::Status::Ok: return {Parse::Key, d.length, key_for_char(d.cp)};
-    case utf8::Status::Incomplete: return {Parse::Incomplete};
+    case base::utf8::Status::Ok: return {Parse::Key, d.length, key_for_char(d.cp)};
+    case base::utf8::Status::Incomplete: return {Parse::Incomplete};
     default: return {Parse::Invalid};
     }
 }
@@ -252,7 +252,7 @@ std::optional<std::uint16_t> key_from_name(std::string_view name) {
     };
     for (const auto& n : kNames)
         if (n.name == name) return n.code;
-    const std::u32string chars = utf8::decode(name);
+    const std::u32string chars = base::utf8::decode(name);
     if (chars.size() == 1 && chars[0] != U'\uFFFD') return key_for_char(chars[0]);
     return std::nullopt;
 }
@@ -269,7 +269,7 @@ std::vector<std::uint16_t> parse_key_script(std::string_view script) {
             const std::size_t close = script.find('"', i + 1);
             if (close == std::string_view::npos)
                 throw std::invalid_argument("key script: unterminated quote: " + std::string(script.substr(i)));
-            for (char32_t c : utf8::decode(script.substr(i + 1, close - i - 1))) keys.push_back(key_for_char(c));
+            for (char32_t c : base::utf8::decode(script.substr(i + 1, close - i - 1))) keys.push_back(key_for_char(c));
             i = close + 1;
             continue;
         }

@@ -118,12 +118,6 @@ constexpr double kTicksPerSecond = 18.20648193359375;
 // PC's graphic glyphs).
 char32_t cp437_to_unicode(std::uint8_t code);
 
-// Appends the UTF-8 encoding of a code point (pc::utf8::append).
-void append_utf8(std::string& out, char32_t cp);
-// Decodes UTF-8 text into code points; invalid bytes become U+FFFD
-// (pc::utf8::decode; pc/utf8.h also counts and cuts in columns).
-std::u32string decode_utf8(const std::string& text);
-
 // Test and debug views of a screen: 25 lines of UTF-8 text (trailing blanks
 // kept, each line ends in '\n'); attributes as two hex digits per cell.
 std::string screen_text(const Screen& s);

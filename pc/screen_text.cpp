@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace pc {
 
@@ -10,13 +10,9 @@ std::uint32_t ticks_since_midnight(double seconds_of_day) {
     return static_cast<std::uint32_t>(std::floor(seconds_of_day * kTicksPerSecond));
 }
 
-void append_utf8(std::string& out, char32_t cp) { utf8::append(out, cp); }
-
-std::u32string decode_utf8(const std::string& text) { return utf8::decode(text); }
-
 std::string screen_row_text(const Screen& s, int row) {
     std::string line;
-    for (int c = 0; c < kCols; ++c) append_utf8(line, s.at(row, c).glyph);
+    for (int c = 0; c < kCols; ++c) base::utf8::append(line, s.at(row, c).glyph);
     return line;
 }
 

@@ -2,8 +2,9 @@
 //
 //   bench_tolerance pair <library> <row> [runs]
 //       worst case and the best-pair search (169 pairs x all corners); best time
-//   bench_tolerance mc <library> <row> <boards> [threads]
+//   bench_tolerance mc <library> <row> <boards> [threads] [tolerance %] [normal]
 //       one Monte Carlo run; its time and percentiles as one JSON line
+//       (a tolerance given: every resistor, R25 and B at it)
 //
 // The design takes the guide's default parameters; tolerances are the
 // command line's defaults (resistors, R25 and B 1 %).
@@ -56,16 +57,20 @@ int pair(const ToleranceBase& b, int runs) {
     return 0;
 }
 
-int mc(const ToleranceBase& b, long boards, int threads) {
-    const Deviations t = variable_tolerances({});
+int mc(const ToleranceBase& b, long boards, int threads, double tolerance, bool normal) {
+    Tolerances given;
+    if (tolerance > 0) given.resistor = given.r25 = given.beta = tolerance;
+    const Deviations t = variable_tolerances(given);
     const auto t0 = Clock::now();
     const WorstCase w = worst_case(b, t);
     MonteCarloSettings s;
     s.samples = boards;
     s.threads = threads;
+    if (normal) s.distribution = Distribution::normal;
     const MonteCarlo m = monte_carlo(b, t, w.figures, s);
     const double seconds = seconds_since(t0);
-    std::printf("{\"seconds\": %.6f, \"boards\": %ld, \"yield\": %.6f", seconds, boards, m.yield);
+    std::printf("{\"seconds\": %.6f, \"boards\": %ld, \"threads\": %u, \"yield\": %.6f", seconds, m.boards,
+                m.threads_used, m.yield);
     for (int i = 0; i < tolerance_figure_count; ++i) {
         const Percentiles& p = m.figures[static_cast<std::size_t>(i)];
         std::printf(", \"%s\": [%.6f, %.6f, %.6f, %.6f, %.6f]", std::string(tolerance_figure_name(i)).c_str(), p.min,
@@ -80,14 +85,16 @@ int mc(const ToleranceBase& b, long boards, int threads) {
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: bench_tolerance pair <library> <row> [runs]\n"
-                             "       bench_tolerance mc <library> <row> <boards> [threads]\n");
+                             "       bench_tolerance mc <library> <row> <boards> [threads] [tolerance %%] [normal]\n");
         return 2;
     }
     const std::string what = argv[1];
     ToleranceBase b;
     if (!design_of(argv[2], std::atoi(argv[3]), b)) return 1;
     if (what == "pair") return pair(b, argc > 4 ? std::atoi(argv[4]) : 5);
-    if (what == "mc" && argc > 4) return mc(b, std::atol(argv[4]), argc > 5 ? std::atoi(argv[5]) : 0);
+    if (what == "mc" && argc > 4)
+        return mc(b, std::atol(argv[4]), argc > 5 ? std::atoi(argv[5]) : 0, argc > 6 ? std::atof(argv[6]) : 0,
+                  argc > 7 && std::string(argv[7]) == "normal");
     std::fprintf(stderr, "unknown benchmark %s\n", what.c_str());
     return 2;
 }

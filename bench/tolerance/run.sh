@@ -6,6 +6,8 @@
 #   - 1,000,000 Monte Carlo boards against numpy_mc.py: best times, ratio,
 #     percentiles side by side
 #   - peak memory (maximum resident set) of the 1M-board run
+#   - peak memory of 10,000,000 boards at 49.9 % tolerances (as near 50 % as the
+#     tolerances go), normal and uniform, at 1, all and 4 x all threads (target < 64 MB)
 set -euo pipefail
 build=${1:?usage: run.sh <build dir> [runs]}
 runs=${2:-3}
@@ -61,3 +63,13 @@ def rss(name):
 print()
 print(f"peak memory of the 1M-board run: tempnet {rss('time_cpp.txt'):.1f} MB, numpy {rss('time_numpy.txt'):.1f} MB")
 PY
+
+echo
+echo "== Peak memory: 10000000 boards, every resistor, R25 and B at 49.9 % (target < 64 MB) =="
+for dist in normal uniform; do
+    for threads in 1 "$(nproc)" "$(( $(nproc) * 4 ))"; do
+        /usr/bin/time -f "%M %e" -o "$work/wide.txt" "$bench" mc "$library" "$row" 10000000 "$threads" 49.9 "$dist" >/dev/null
+        read -r kib secs <"$work/wide.txt"
+        printf '%-8s %3s threads   %7.1f MB   %6.1f s\n' "$dist" "$threads" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" "$secs"
+    done
+done

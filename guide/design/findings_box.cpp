@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/utf8.h"
 #include "pc/platform.h"
 #include "shell/boxes.h"
 #include "shell/open_or_exit.h"
@@ -33,7 +34,7 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
         std::size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(start, end - start);
-        const std::size_t chars = pc::decode_utf8(word).size();
+        const std::size_t chars = base::utf8::decode(word).size();
         if (line_chars > 0 && line_chars + 1 + chars > width) {
             lines.push_back(line);
             line.clear();

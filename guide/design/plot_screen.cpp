@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "core/number_format.h"
 #include "core/plot_data.h"
 #include "pc/platform.h"
@@ -73,7 +74,7 @@ struct Grid {
         cells[r][c].fg = fg;
     }
     void text(int r, int c, const std::string& utf8, std::uint8_t fg) {
-        for (char32_t ch : pc::decode_utf8(utf8)) {
+        for (char32_t ch : base::utf8::decode(utf8)) {
             if (r >= 0 && r < kRows && c >= 0 && c < kCols) cells[r][c] = {ch, fg, cells[r][c].window};
             ++c;
         }
@@ -82,7 +83,7 @@ struct Grid {
 
 std::string glyph(int code) {
     std::string s;
-    pc::append_utf8(s, pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
+    base::utf8::append(s, pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
     return s;
 }
 
@@ -148,7 +149,10 @@ void draw_window(Grid& g, const tempnet::PlotData& p, WindowColumns w) {
 void draw_volt_axis(Grid& g, const VoltAxis& axis) {
     for (int r = 0; r < kPlotRows; ++r) g.put(r, kPlotLeft - 1, kVertical, kTextFg);
     const double v_step = tempnet::tick_step(axis.hi - axis.lo, 7);
-    for (double v = std::ceil(axis.lo / v_step) * v_step; v <= axis.hi + 1e-9; v += v_step) {
+    const double v_first = std::ceil(axis.lo / v_step) * v_step;
+    for (int i = 0; i <= kPlotRows; ++i) {  // counted: a step too small to move v still ends
+        const double v = v_first + i * v_step;
+        if (!(v <= axis.hi + 1e-9)) break;
         const int r = std::min(axis.row(v), kPlotRows - 1);
         if (r < 0) continue;
         g.put(r, kPlotLeft - 1, 180, kTextFg);
@@ -162,7 +166,10 @@ void draw_temperature_axis(Grid& g, const tempnet::PlotRange& range, WindowColum
     for (int c = kPlotLeft; c < kCols; ++c)
         g.put(kAxisRow, c, c >= w.from && c <= w.to && w.from >= 0 ? kDouble : kSingle, kTextFg);
     const double t_step = tempnet::tick_step(range.to - range.from, 8);
-    for (double t = std::ceil(range.from / t_step) * t_step; t <= range.to + 1e-9; t += t_step) {
+    const double t_first = std::ceil(range.from / t_step) * t_step;
+    for (int i = 0; i <= kPlotCols; ++i) {
+        const double t = t_first + i * t_step;
+        if (!(t <= range.to + 1e-9)) break;
         const int c = column_of(range, t);
         if (c < 0) continue;
         g.put(kAxisRow, c, g.cells[kAxisRow][c].glyph == pc::cp437_to_unicode(kDouble) ? 207 : 193, kTextFg);
@@ -244,13 +251,13 @@ void draw_level_names(Grid& g, const tempnet::PlotData& p, const std::vector<int
 void draw_legend(Grid& g, const tempnet::PlotData& p, const tempnet::PlotInput& in) {
     std::string line1 = glyph(kUpperHalf) + glyph(kLowerHalf) + kChargingLegend + glyph(kBullet) + kNotChargingLegend;
     g.text(kLegendRow, 0, line1, kTextFg);
-    int c = static_cast<int>(pc::decode_utf8(line1).size());
+    int c = static_cast<int>(base::utf8::decode(line1).size());
     for (const tempnet::PlotLevel& l : p.levels) {
         const std::string item = glyph(level_glyph(l.kind)) + " " +
                                  (l.kind == tempnet::LevelKind::ltf ? kLtfLegend : l.kind == tempnet::LevelKind::cutoff ? kCutoffName : kProhibitName) +
                                  " " + (std::isfinite(l.volts) ? tempnet::format_fixed(l.volts, 3) + kVolts : kNone) + "  ";
         g.text(kLegendRow, c, item, level_colour(l.kind));
-        c += static_cast<int>(pc::decode_utf8(item).size());
+        c += static_cast<int>(base::utf8::decode(item).size());
     }
     std::string line2 = glyph(kVertical) + " ";
     for (const tempnet::PlotMarker& m : p.markers)
@@ -288,7 +295,7 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
                 run.clear();
             }
             attr = a;
-            pc::append_utf8(run, cell.glyph);
+            base::utf8::append(run, cell.glyph);
         }
         kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
     }

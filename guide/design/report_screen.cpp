@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/utf8.h"
 #include "core/file_write.h"
 #include "core/report.h"
 #include "pc/platform.h"
@@ -46,13 +47,8 @@ std::string shown_name(const std::string& full) {
         if (c == '\n') name += "\u25D9";
         else name += c;
     }
-    std::size_t chars = 0, cut = name.size();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
-        if (++chars == kShownNameMax) cut = i;
-    }
-    if (chars <= kShownNameMax) return name;
-    return name.substr(0, cut) + "\u2026";
+    if (base::utf8::columns(name) <= kShownNameMax) return name;
+    return std::string(base::utf8::cut(name, kShownNameMax - 1)) + "\u2026";
 }
 
 }  // namespace

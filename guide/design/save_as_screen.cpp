@@ -8,7 +8,7 @@
 #include "core/file_write.h"
 #include "design/report_screen.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/open_or_exit.h"
@@ -81,9 +81,9 @@ void draw_result_key_hints(Guide& g) {
         col += 1;
         const std::string key = std::string(h.key) + " ";
         kit::put_screen_text(g.kit, row, col, key, palette::key);
-        col += static_cast<int>(pc::utf8::columns(key));
+        col += static_cast<int>(base::utf8::columns(key));
         kit::put_screen_text(g.kit, row, col, h.what, palette::key_text);
-        col += static_cast<int>(pc::utf8::columns(h.what));
+        col += static_cast<int>(base::utf8::columns(h.what));
     }
     kit::put_screen_text(g.kit, row, col, separator, sep_attr);
 }
@@ -99,7 +99,7 @@ std::string today() {
 
 void write_failed(Guide& g, const std::string& why) {
     bell(g);
-    g.message_buffer = std::string(pc::utf8::cut(why, kWarningColumns));
+    g.message_buffer = std::string(base::utf8::cut(why, kWarningColumns));
     warning_box(g, g.message_buffer, palette::file_error, palette::file_error);
 }
 
@@ -169,7 +169,7 @@ bool write_design_file(Guide& g) {
     const std::string why = tempnet::write_design_file(path, guide_design_file(g));
     if (!why.empty()) {
         bell(g);
-        g.message_buffer = std::string(pc::utf8::cut(why, kWarningColumns));
+        g.message_buffer = std::string(base::utf8::cut(why, kWarningColumns));
         warning_box(g, g.message_buffer, palette::file_error, palette::file_error);
         return false;
     }

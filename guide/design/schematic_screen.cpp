@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "core/network_parts.h"
 #include "core/number_format.h"
 #include "pc/platform.h"
@@ -89,7 +90,7 @@ struct Grid {
         cells[r][c].fg = fg;
     }
     void text(int r, int c, const std::string& utf8, std::uint8_t fg) {
-        for (char32_t ch : pc::decode_utf8(utf8)) {
+        for (char32_t ch : base::utf8::decode(utf8)) {
             if (inside(r, c)) cells[r][c] = {ch, fg, cells[r][c].wires};
             ++c;
         }
@@ -112,7 +113,7 @@ struct Grid {
 
 std::string glyph(int code) {
     std::string s;
-    pc::append_utf8(s, pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
+    base::utf8::append(s, pc::cp437_to_unicode(static_cast<std::uint8_t>(code)));
     return s;
 }
 
@@ -139,7 +140,7 @@ void resistor(Grid& g, const tempnet::NetworkDrawing& d, const std::string& ref,
     g.put(r, c, body, kBody);
     g.put(r + 1, c, body, kBody);
     const std::string value = ohms(part_ohms(d, ref));
-    const int width = static_cast<int>(pc::decode_utf8(value).size());
+    const int width = static_cast<int>(base::utf8::decode(value).size());
     const int name_col = left ? c - 2 - static_cast<int>(ref.size()) : c + 2;
     const int value_col = left ? c - 2 - width : c + 2;
     g.text(r, name_col, ref, kRef);
@@ -252,7 +253,7 @@ void write_grid(kit::TextBuffer* b, const Grid& g) {
                 run.clear();
             }
             attr = a;
-            pc::append_utf8(run, ch);
+            base::utf8::append(run, ch);
         }
         kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
     }

@@ -20,7 +20,7 @@
 #include "core/number_format.h"
 #include "core/printable.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/palette.h"
@@ -41,7 +41,7 @@ constexpr const char* kUsingFallback = ", using 1.0";
 // The title bar's description has room for 39 characters.
 constexpr std::size_t kDescriptionMax = 39;
 
-std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(pc::utf8::cut(utf8, n)); }
+std::string first_characters(const std::string& utf8, std::size_t n) { return std::string(base::utf8::cut(utf8, n)); }
 
 std::string cutoff_warning(const tempnet::TcovSearch& search) {
     return kCutoffRange + tempnet::format_lg(search.tcov_searched) + kUsingFallback;

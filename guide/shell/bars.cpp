@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/open_or_exit.h"
 
 namespace guide {
@@ -61,11 +61,11 @@ constexpr const char* kPartFigures = "R25, B";
 
 std::string glyphs(std::initializer_list<int> codes) {
     std::string out;
-    for (int c : codes) pc::append_utf8(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    for (int c : codes) base::utf8::append(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 
-int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::columns(utf8)); }
+int text_length(const std::string& utf8) { return static_cast<int>(base::utf8::columns(utf8)); }
 
 }  // namespace
 

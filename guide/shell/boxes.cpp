@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/open_or_exit.h"
 #include "shell/palette.h"
@@ -46,7 +46,7 @@ constexpr const char* kOverwriteExists = "already exists.    \n\n";
 constexpr const char* kOverwriteCancel = "@p[4,10]@f[Cancel]";
 constexpr const char* kOverwriteOverride = "@p[4,32]@f[Override]\n";
 
-int text_length(const std::string& utf8) { return static_cast<int>(pc::utf8::columns(utf8)); }
+int text_length(const std::string& utf8) { return static_cast<int>(base::utf8::columns(utf8)); }
 
 // A message box's buffer: the text at row 2, column 2, then two spaces.
 kit::TextBuffer* message_buffer_for(Guide& g, const std::string& text) {

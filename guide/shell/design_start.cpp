@@ -2,7 +2,7 @@
 
 #include "core/printable.h"
 #include "core/thermistor_library.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/boxes.h"
 #include "flow/design_sequence.h"
 #include "shell/palette.h"
@@ -39,7 +39,7 @@ void open_design(Guide& g, const tempnet::DesignFile& f) {
     // The design opens without the library; one that reads is compared with it.
     const tempnet::LibraryRead lib = tempnet::read_library(g.library_path);
     if (!lib.ok || tempnet::rows_differing(lib.entries, f.thermistor).empty()) return;
-    g.message_buffer = kOtherCoefficients1 + std::string(pc::utf8::cut(tempnet::printable(f.thermistor.part_name), kPartColumns)) +
+    g.message_buffer = kOtherCoefficients1 + std::string(base::utf8::cut(tempnet::printable(f.thermistor.part_name), kPartColumns)) +
                        kOtherCoefficients2;
     bell(g);
     warning_box(g, g.message_buffer, palette::warning, palette::warning);

@@ -10,7 +10,7 @@
 #include "core/printable.h"
 #include "core/shipped_library.h"
 #include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
 #include "shell/forms.h"
@@ -51,7 +51,7 @@ void add_row(kit::TextBuffer* rows, const tempnet::ThermistorEntry& e, std::size
         return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
     };
     std::string label = padded(maker, 15) + padded(part, 25);
-    const std::size_t at = pc::utf8::cut(label, max_cells).size();
+    const std::size_t at = base::utf8::cut(label, max_cells).size();
     if (at >= label.size()) {
         kit::menu_Printf(rows, "@f[%-15s%-25s]\n", maker.c_str(), part.c_str());
         return;
@@ -74,13 +74,13 @@ int run_empty_list(Guide& g) {
 void show_part_figures(Guide& g, int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= g.library.size()) return;
     const tempnet::ThermistorEntry& e = g.library[static_cast<std::size_t>(row)];
-    const std::string name(pc::utf8::cut(tempnet::printable(e.maker_name) + " " + tempnet::printable(e.part_name), 40));
+    const std::string name(base::utf8::cut(tempnet::printable(e.maker_name) + " " + tempnet::printable(e.part_name), 40));
     const std::string r25 = tempnet::format_lg(tempnet::thermistor_res(e.C, 25));
     const std::string beta = tempnet::format_fixed(tempnet::datasheet_beta(e.C, 85), 0);
     char text[200];
     std::snprintf(text, sizeof text, kFigures, name.c_str(), r25.c_str(), beta.c_str());
     g.message_buffer = text;
-    const int width = std::max(30, static_cast<int>(pc::utf8::columns(name)) + 8);
+    const int width = std::max(30, static_cast<int>(base::utf8::columns(name)) + 8);
     info_box(g, g.message_buffer, 10, width, palette::message, palette::message_border);
 }
 
@@ -96,6 +96,7 @@ int choose_thermistor(Guide& g) {
     tempnet::LibraryRead lib = tempnet::read_library(g.library_path);
     if (!lib.ok) {
         std::string message = lib.message;
+        if (lib.locked) warning_box(g, "  " + message.substr(0, message.size() - 1) + "  ", palette::warning, palette::warning);
         // No library here: name the shipped one and how to copy it.
         std::error_code ec;
         if (!std::filesystem::exists(g.library_path, ec))

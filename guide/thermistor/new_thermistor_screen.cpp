@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"
@@ -51,10 +52,10 @@ bool holds_separator(const std::string& name) { return name.find_first_of("|\r\n
 // the file's own name is.
 std::string shown_name(const std::string& name) {
     constexpr std::size_t kMax = 50;
-    const std::u32string text = pc::decode_utf8(name);
+    const std::u32string text = base::utf8::decode(name);
     if (text.size() <= kMax) return name;
     std::string out = "...";
-    for (std::size_t i = text.size() - (kMax - 3); i < text.size(); ++i) pc::append_utf8(out, text[i]);
+    for (std::size_t i = text.size() - (kMax - 3); i < text.size(); ++i) base::utf8::append(out, text[i]);
     return out;
 }
 
@@ -126,7 +127,9 @@ bool accept_new_thermistor(Guide& g, kit::Window&) {
 
     const tempnet::AppendOutcome saved = tempnet::append_thermistor(fit.C0, fit.C1, fit.C2, g.record.maker_name,
                                                                     g.record.part_name, g.library_path);
-    if (saved.exit_status != 0) throw pc::ProgramExit{saved.exit_status, saved.message, true};
+    // Locked by another program: nothing is lost, the data file is still there.
+    if (saved.locked) warn(g, "  " + tempnet::locked_message(g.library_path) + "  ");
+    else if (saved.exit_status != 0) throw pc::ProgramExit{saved.exit_status, saved.message, true};
     if (!saved.ok) warn(g, "  " + saved.message);
     return true;
 }

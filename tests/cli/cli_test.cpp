@@ -514,9 +514,9 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownAsQuestionMarks) {
     const std::string row = std::to_string(rows.size() - 1);
     const Outcome report = run({"design", "--thermistor", row});
     EXPECT_EQ(lines_of(report.out)[0], "Thermistor -- Evil?[2J part # P????x \xE2\x84\xA6");
-    // The report file keeps the names as the library has them; JSON escapes them.
+    // The report file is read on terminals too (--report /dev/stdout, a pager); JSON escapes them.
     ASSERT_EQ(run({"design", "--thermistor", row, "--report", (dir / "r.txt").string()}).status, 0);
-    EXPECT_EQ(lines_of(read_file(dir / "r.txt"))[0], "Thermistor -- Evil\x1b[2J part # P\x07\x7F\xC2\x9B\x9Bx \xE2\x84\xA6");
+    EXPECT_EQ(lines_of(read_file(dir / "r.txt"))[0], "Thermistor -- Evil?[2J part # P????x \xE2\x84\xA6");
     const Outcome json = run({"design", "--thermistor", row, "--format", "json"});
     EXPECT_NE(json.out.find("\"Evil\\u001b[2J\""), std::string::npos) << json.out;
     EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
@@ -535,9 +535,10 @@ TEST_F(CliTest, LibraryErrorsGetTheGuidesMessagesAndStatusOne) {
     const Case cases[] = {
         {missing, {"list"}, "tempnet: Can't open file " + missing + "\n"},
         {missing, {"design", "--thermistor", "1"}, "tempnet: Can't open file " + missing + "\n"},
-        {bad, {"list"}, "tempnet: Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+        // The file actually read is named.
+        {bad, {"list"}, "tempnet: Wrong number of fields for line 2 of " + bad + " file\nFound 6 fields\n"},
         {bad, {"design", "--thermistor", "1"},
-         "tempnet: Wrong number of fields for line 2 of coeffcnt.dat file\nFound 6 fields\n"},
+         "tempnet: Wrong number of fields for line 2 of " + bad + " file\nFound 6 fields\n"},
         {dir.string(), {"list"}, "tempnet: Can't open file " + dir.string() + "\n"},  // not an empty library
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,41 @@ TEST(FileWrite, FileSizeLimitLeavesNoTemporary) {
     }
     EXPECT_EQ(file_text(old_file), "old content\n");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"old.txt"});
+}
+
+// A save cut by SIGINT, SIGTERM or SIGHUP: the program ends by the signal,
+// the old file is untouched and no temporary is left. The child writes
+// 128 MiB, long enough for the signal to land in the middle of it.
+TEST(FileWrite, SignalDuringTheSaveLeavesNoTemporary) {
+    const std::string big(std::size_t{128} << 20, 'x');
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string dir = scratch("signal_" + std::to_string(sig));
+        const std::string target = dir + "/report.txt";
+        std::ofstream(target) << "old\n";
+        bool cut = false;
+        for (int attempt = 0; attempt < 5 && !cut; ++attempt) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                write_file_replacing(target, big);
+                ::_exit(0);
+            }
+            // Signal as soon as the temporary exists.
+            for (int polls = 0; polls < 200000 && names_in(dir).size() < 2; ++polls) ::usleep(50);
+            ::kill(child, sig);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            cut = WIFSIGNALED(status);
+            if (cut) {
+                EXPECT_EQ(WTERMSIG(status), sig);
+                EXPECT_EQ(file_text(target), "old\n") << sig;
+                EXPECT_EQ(names_in(dir), std::vector<std::string>{"report.txt"}) << sig;
+            } else {
+                std::ofstream(target) << "old\n";  // the save won the race: again
+            }
+        }
+        EXPECT_TRUE(cut) << "the save always finished before signal " << sig;
+    }
 }
 
 TEST(FileWrite, LinksAreFollowedAndDanglingOnesRefused) {

@@ -141,10 +141,13 @@ TEST(ReadLibrary, LinesBeyond64KiBAreRefused) {
     ASSERT_TRUE(fits.ok) << fits.message;
     EXPECT_EQ(fits.entries[1].part_name.size(), max_line_bytes - 8);
     for (const std::string& text : {"1|2|3|A|B\n" + longest + "y\n", "1|2|3|A|B\n" + longest + "yy"}) {
-        for (const LibraryRead& r : {parse_library(text), read_library(temp_file("too_long.dat", text))}) {
+        // The message names the file read; text in memory is the library.
+        const std::string path = temp_file("too_long.dat", text);
+        for (const auto& [r, name] : {std::pair{parse_library(text), std::string("coeffcnt.dat")},
+                                      std::pair{read_library(path), path}}) {
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.exit_status, 1);
-            EXPECT_EQ(r.message, "Line 2 of coeffcnt.dat file is longer than 65536 characters\n");
+            EXPECT_EQ(r.message, "Line 2 of " + name + " file is longer than 65536 characters\n");
         }
     }
 }

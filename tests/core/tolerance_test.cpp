@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/design_pipeline.h"
@@ -191,6 +192,49 @@ TEST(MonteCarlo, SameSeedSameNumbersWhateverTheThreads) {
             EXPECT_EQ(a.figures[i].max, c.figures[i].max);
         }
     }
+}
+
+// Tolerances near 50 %: boards land far beyond the corners' bins, which grow
+// (and widen) to the values met. The numbers still do not depend on the
+// threads, and the percentiles lie between the minimum and maximum.
+TEST(MonteCarlo, WideTolerancesStayExactToTheBinWhateverTheThreads) {
+    const ToleranceBase b = classic_base();
+    const Deviations t = variable_tolerances({49.9, 49.9, 49.9, 0, 0});
+    const WorstCase w = worst_case(b, t);
+    for (Distribution dist : {Distribution::uniform, Distribution::normal}) {
+        MonteCarloSettings one = small_run(1), many = small_run(7);
+        one.distribution = many.distribution = dist;
+        const MonteCarlo a = monte_carlo(b, t, w.figures, one);
+        const MonteCarlo c = monte_carlo(b, t, w.figures, many);
+        EXPECT_EQ(a.boards, 20000);
+        EXPECT_EQ(a.in_window, c.in_window);
+        for (int i = 0; i < tolerance_figure_count; ++i) {
+            EXPECT_EQ(a.bin_width[i], c.bin_width[i]) << i;
+            EXPECT_EQ(a.figures[i].p0_135, c.figures[i].p0_135) << i;
+            EXPECT_EQ(a.figures[i].p50, c.figures[i].p50) << i;
+            EXPECT_EQ(a.figures[i].p99_865, c.figures[i].p99_865) << i;
+            EXPECT_LE(a.figures[i].min, a.figures[i].p0_135);
+            EXPECT_LE(a.figures[i].p99_865, a.figures[i].max);
+        }
+    }
+}
+
+TEST(MonteCarlo, CountsAtTheirLimits) {
+    const ToleranceBase b = classic_base();
+    const Deviations t = variable_tolerances({});
+    const WorstCase w = worst_case(b, t);
+    MonteCarloSettings s = small_run(std::numeric_limits<int>::max());
+    s.samples = -5;
+    EXPECT_EQ(monte_carlo(b, t, w.figures, s).boards, 0);
+    s.samples = 3;
+    const MonteCarlo m = monte_carlo(b, t, w.figures, s);
+    EXPECT_EQ(m.boards, 3);
+    EXPECT_EQ(m.threads_used, 1u);  // no more threads than blocks
+    EXPECT_LE(m.threads_wanted, max_monte_carlo_threads());
+    s.seed = std::numeric_limits<std::uint64_t>::max();
+    s.samples = 2 * 4096 + 1;
+    s.threads = 3;
+    EXPECT_EQ(monte_carlo(b, t, w.figures, s).boards, 2 * 4096 + 1);
 }
 
 TEST(MonteCarlo, NormalBoardsAreNarrowerThanUniformOnes) {

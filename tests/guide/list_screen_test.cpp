@@ -1,6 +1,10 @@
 // The thermistor list: its windows, rows, scrolling, keys and library errors.
 #include "thermistor/list_screen.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "sequence_fixture.h"
@@ -202,6 +206,28 @@ TEST_F(ListScreen, LibraryErrorsEndTheProgramOnStandardError) {
             EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << hint;
         }
     }
+}
+
+// A library that another program keeps locked: after a few seconds the
+// guide says which file in a box, then ends with status 1 and the same
+// sentence on standard error.
+TEST_F(ListScreen, LockedLibraryIsNamedInABoxAndEndsTheProgram) {
+    const int holder = ::open("coeffcnt.dat", O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::string sentence = "coeffcnt.dat is locked by another program; gave up after 5 seconds";
+    try {
+        choose("Enter");
+        ADD_FAILURE() << "no exit for a locked library";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+        EXPECT_TRUE(e.to_stderr);
+        EXPECT_EQ(e.message, sentence + "\n");
+    }
+    ::close(holder);
+    // The screen at the box's key.
+    ASSERT_FALSE(p->screens_at_keys.empty());
+    EXPECT_TRUE(shows(p->screens_at_keys.front(), sentence)) << pc::screen_text(p->screens_at_keys.front());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The parameters form: its figures, its keys and the check of its entries.
+#include "base/utf8.h"
 #include "sequence_fixture.h"
 
 using namespace seq_test;
@@ -37,7 +38,7 @@ TEST_F(Parameters, FormAsShown) {
         {22, 3, "[This value must be between 2.0 to 12.0]"},
     };
     for (const Place& p : places) {
-        const int n = static_cast<int>(pc::decode_utf8(p.text).size());
+        const int n = static_cast<int>(base::utf8::decode(p.text).size());
         EXPECT_EQ(cells(s, p.row, p.col, n), p.text);
     }
     EXPECT_EQ(s.at(4, 3).attr, 31);

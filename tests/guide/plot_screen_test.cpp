@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/utf8.h"
 #include "core/network_model.h"
 #include "design/plot_screen.h"
 #include "result_fixture.h"
@@ -50,7 +51,7 @@ TEST(PlotScreen, WindowBarLegendAndAxes) {
                                           "C  : entered 10.0" + cp(248) + "C 50.0" + cp(248) + "C  " + cp(205) +
                                           " charge window"},
                           Text{19, 76, cp(248) + "C"}, Text{18, 6, cp(192)}}) {
-        const int n = static_cast<int>(pc::decode_utf8(t.text).size());
+        const int n = static_cast<int>(base::utf8::decode(t.text).size());
         EXPECT_EQ(cells(s, t.row, t.col, n), t.text) << t.row;
     }
     // The window closes when the key is read.
@@ -90,7 +91,7 @@ TEST(PlotScreen, CurvesLevelsAndThresholdsInTheirCellsAndGlyphs) {
     EXPECT_EQ(level_rows.size(), 3u);
     // Thresholds: L, P and T on top of their lines; the charge window green between L and T.
     const std::string top = cells(s, kTop, kLeft, kRight - kLeft + 1);
-    const auto l = pc::decode_utf8(top).find(U'L'), t = pc::decode_utf8(top).find(U'T');
+    const auto l = base::utf8::decode(top).find(U'L'), t = base::utf8::decode(top).find(U'T');
     ASSERT_NE(l, std::u32string::npos);
     ASSERT_NE(t, std::u32string::npos);
     EXPECT_EQ(cells(s, kTop, kLeft + static_cast<int>(t) - 1, 1), "P");  // prohibit a column left of TCO, moved right

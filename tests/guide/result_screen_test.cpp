@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "base/utf8.h"
 #include "design/result_screen.h"
 #include "result_fixture.h"
 
@@ -31,7 +32,7 @@ TEST(ResultScreen, WorkedExampleFigures) {
                             Figure{19, 61, "187000" + cp(234)},
                             Figure{18, 24, "the battery   " + cp(27)},
                             Figure{19, 24, "the bat input " + cp(27)}}) {
-        const int n = static_cast<int>(pc::decode_utf8(c.text).size());
+        const int n = static_cast<int>(base::utf8::decode(c.text).size());
         EXPECT_EQ(cells(s, c.row, c.col, n), c.text) << c.row << "," << c.col;
     }
     EXPECT_EQ(s.at(7, 57).attr, 48);  // the value

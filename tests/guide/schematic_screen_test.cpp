@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "core/design_pipeline.h"
 #include "core/number_format.h"
 #include "design/schematic_screen.h"
@@ -60,7 +61,7 @@ TEST(SchematicScreen, WindowBarValuesAndPins) {
     for (const Cell& c : {Cell{8, 1, "MCV pin", 0x1A}, Cell{8, 9, cp(9), 0x1A}, Cell{13, 1, "TCO pin", 0x1A},
                           Cell{5, 9, cp(219), 0x1E}, Cell{5, 11, "R1", 0x1B}, Cell{14, 35, cp(177), 0x1E},
                           Cell{3, 9, cp(194), 0x1F}, Cell{20, 9, cp(193), 0x1F}}) {
-        const int n = static_cast<int>(pc::decode_utf8(c.text).size());
+        const int n = static_cast<int>(base::utf8::decode(c.text).size());
         EXPECT_EQ(cells(s, c.row, c.col, n), c.text) << c.row << "," << c.col;
         EXPECT_EQ(s.at(c.row, c.col).attr, c.attr) << c.row << "," << c.col;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "pc/keys.h"
 #include "pc/scripted_platform.h"
 #include "flow/shell.h"
@@ -100,12 +101,12 @@ inline bool shows(const pc::Screen& s, const std::string& t) { return text(s).fi
 inline std::string row(const pc::Screen& s, int r) { return pc::screen_row_text(s, r); }
 inline std::string cells(const pc::Screen& s, int r, int c, int n) {
     std::string out;
-    for (int k = c; k < c + n && k < pc::kCols; ++k) pc::append_utf8(out, s.at(r, k).glyph);
+    for (int k = c; k < c + n && k < pc::kCols; ++k) base::utf8::append(out, s.at(r, k).glyph);
     return out;
 }
 inline std::string glyph(int cp437) {
     std::string out;
-    pc::append_utf8(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(cp437)));
+    base::utf8::append(out, pc::cp437_to_unicode(static_cast<std::uint8_t>(cp437)));
     return out;
 }
 

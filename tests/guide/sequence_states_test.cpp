@@ -1,5 +1,6 @@
 // The design sequence's state table, walked with key scripts through the
 // whole guide: each row's key and the screen that follows it.
+#include "base/utf8.h"
 #include "sequence_fixture.h"
 
 using namespace seq_test;
@@ -155,7 +156,7 @@ TEST_F(Sequence, FindingsBoxBeforeTheResistorScreen) {
     for (int i = 0; i < pc::kRows; ++i)
         if (row(box, i).find(" WARNING ... ") != std::string::npos) warning_row = i;
     ASSERT_GE(warning_row, 0);
-    const int col = static_cast<int>(pc::decode_utf8(row(box, warning_row).substr(0, row(box, warning_row).find(" WARNING"))).size());
+    const int col = static_cast<int>(base::utf8::decode(row(box, warning_row).substr(0, row(box, warning_row).find(" WARNING"))).size());
     EXPECT_EQ(box.at(warning_row, col).attr, 52);      // border
     EXPECT_EQ(box.at(warning_row + 2, col + 3).attr, 52);  // text
     EXPECT_EQ(r.p.bells, 1);

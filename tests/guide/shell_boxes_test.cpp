@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/utf8.h"
 #include "shell/boxes.h"
 #include "shell/fixed_screens.h"
 #include "shell_test_util.h"
@@ -184,7 +185,7 @@ TEST(ShellBoxes, OverwriteAsksOnlyForAnExistingFile) {
         ASSERT_TRUE(shows(s, line)) << pc::screen_text(s);
         const std::string text = pc::screen_text(s);
         const int row = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(text.find(line)), '\n'));
-        const int col = static_cast<int>(pc::decode_utf8(row_text(s, row).substr(0, row_text(s, row).find(line))).size());
+        const int col = static_cast<int>(base::utf8::decode(row_text(s, row).substr(0, row_text(s, row).find(line))).size());
         EXPECT_EQ(s.at(row, col).attr, 23);
         EXPECT_EQ(s.at(row, col + 14).attr, 30);  // the name
         EXPECT_EQ(s.at(row, col + 14 + static_cast<int>(c.shown.size())).attr, 23);

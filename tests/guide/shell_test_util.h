@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "pc/scripted_platform.h"
 #include "shell/bars.h"
 #include "shell/guide_state.h"
@@ -12,7 +13,7 @@ namespace shell_test {
 
 inline std::string u8(char32_t c) {
     std::string out;
-    pc::append_utf8(out, c);
+    base::utf8::append(out, c);
     return out;
 }
 inline std::string cp(int code) { return u8(pc::cp437_to_unicode(static_cast<std::uint8_t>(code))); }
@@ -20,7 +21,7 @@ inline std::string cp(int code) { return u8(pc::cp437_to_unicode(static_cast<std
 // n cells of a screen row from column col, as UTF-8.
 inline std::string cells(const pc::Screen& s, int row, int col, int n) {
     std::string out;
-    for (int c = col; c < col + n && c < pc::kCols; ++c) pc::append_utf8(out, s.at(row, c).glyph);
+    for (int c = col; c < col + n && c < pc::kCols; ++c) base::utf8::append(out, s.at(row, c).glyph);
     return out;
 }
 inline std::string row_text(const pc::Screen& s, int row) { return pc::screen_row_text(s, row); }

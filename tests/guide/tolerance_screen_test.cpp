@@ -2,6 +2,7 @@
 // as RT1/RT2 and evaluated, and the entries it refuses.
 #include <gtest/gtest.h>
 
+#include "base/utf8.h"
 #include "core/number_format.h"
 #include "core/self_heating.h"
 #include "core/tolerance.h"
@@ -36,7 +37,7 @@ struct Screen : shell_test::Fixture {
 
 // The cells at row, col as wide as `text` (in characters).
 std::string under(const pc::Screen& s, int row, int col, const std::string& text) {
-    return cells(s, row, col, static_cast<int>(pc::decode_utf8(text).size()));
+    return cells(s, row, col, static_cast<int>(base::utf8::decode(text).size()));
 }
 
 // A figure right-aligned in the table's 9 columns.
@@ -69,7 +70,7 @@ TEST(ToleranceScreen, FormWithItsDefaultsAndKeyBar) {
         {10, 3, "Press F10 to compute."},
     };
     for (const Place& p : places) {
-        const int n = static_cast<int>(pc::decode_utf8(p.text).size());
+        const int n = static_cast<int>(base::utf8::decode(p.text).size());
         EXPECT_EQ(cells(s, p.row, p.col, n), p.text) << p.row << "," << p.col;
     }
     EXPECT_EQ(s.at(3, 17).attr, 112);  // the current field

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "kit/kit.h"
 #include "pc/scripted_platform.h"
 
@@ -13,13 +14,13 @@ inline std::string row_text(pc::ScriptedPlatform& p, int row) { return pc::scree
 // Characters from column col, n cells, as UTF-8.
 inline std::string cells(pc::ScriptedPlatform& p, int row, int col, int n) {
     std::string out;
-    for (int c = col; c < col + n; ++c) pc::append_utf8(out, p.screen().at(row, c).glyph);
+    for (int c = col; c < col + n; ++c) base::utf8::append(out, p.screen().at(row, c).glyph);
     return out;
 }
 
 inline std::string u8(char32_t c) {
     std::string out;
-    pc::append_utf8(out, c);
+    base::utf8::append(out, c);
     return out;
 }
 

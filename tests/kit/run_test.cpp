@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8.h"
 #include "pc/keys.h"
 #include "tests/kit/kit_test_util.h"
 
@@ -277,7 +278,7 @@ TEST(TextField, LongerTextScrollsInsideTheFieldAndIsWrittenBack) {
     EXPECT_STREQ(name, "a_long_report_name.txt");
     const pc::Screen& at_esc = p.screens_at_keys.back();
     std::string shown;
-    for (int c = 12; c < 24; ++c) pc::append_utf8(shown, at_esc.at(0, c).glyph);
+    for (int c = 12; c < 24; ++c) base::utf8::append(shown, at_esc.at(0, c).glyph);
     EXPECT_EQ(shown, "rt_name.txt ");
     EXPECT_EQ(at_esc.cursor_col, 23);
 }

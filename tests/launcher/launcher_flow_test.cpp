@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "launcher/launcher.h"
 #include "pc/scripted_platform.h"
 #include "tempnet_version.h"
@@ -47,7 +48,7 @@ struct SlowTypist : FlowPlatform {
 // Text at a screen position counted from 1.
 std::string text_at(const pc::Screen& s, int row, int col, std::size_t cells) {
     std::string out;
-    for (std::size_t i = 0; i < cells; ++i) pc::append_utf8(out, s.at(row - 1, col - 1 + static_cast<int>(i)).glyph);
+    for (std::size_t i = 0; i < cells; ++i) base::utf8::append(out, s.at(row - 1, col - 1 + static_cast<int>(i)).glyph);
     return out;
 }
 // The text stands at (row, col) in the attribute.
@@ -191,11 +192,11 @@ TEST(LauncherFlow, EndsWithAnErrorWhenTheShellCannotStart) {
 
 // The characters of a UTF-8 text cut into lines of so many characters.
 std::vector<std::string> cut_into_lines(const std::string& utf8, std::size_t width) {
-    const std::u32string text = pc::decode_utf8(utf8);
+    const std::u32string text = base::utf8::decode(utf8);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size(); at += width) {
         std::string line;
-        for (char32_t c : text.substr(at, width)) pc::append_utf8(line, c);
+        for (char32_t c : text.substr(at, width)) base::utf8::append(line, c);
         lines.push_back(line);
     }
     return lines;

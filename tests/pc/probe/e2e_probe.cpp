@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/utf8.h"
 #include "pc/terminal_platform.h"
 
 namespace {
@@ -22,7 +23,7 @@ void put(pc::Screen& s, int row, int col, const std::u32string& text, std::uint8
 }
 
 void put_ascii(pc::Screen& s, int row, int col, const std::string& text, std::uint8_t attr) {
-    put(s, row, col, pc::decode_utf8(text), attr);
+    put(s, row, col, base::utf8::decode(text), attr);
 }
 
 int probe(pc::Platform& p, const std::string& command) {

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "pc/platform.h"
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 
-using pc::utf8::Status;
+using base::utf8::Status;
 
 TEST(Utf8, DecodeNext) {
     const struct {
@@ -41,7 +40,7 @@ TEST(Utf8, DecodeNext) {
         {"\xf0\x9f\x98", U'\uFFFD', 1, Status::Incomplete},
     };
     for (const auto& c : cases) {
-        const auto d = pc::utf8::decode_next(c.bytes, 0);
+        const auto d = base::utf8::decode_next(c.bytes, 0);
         EXPECT_EQ(d.cp, c.cp) << testing::PrintToString(std::string(c.bytes));
         EXPECT_EQ(d.length, c.length) << testing::PrintToString(std::string(c.bytes));
         EXPECT_EQ(d.status, c.status) << testing::PrintToString(std::string(c.bytes));
@@ -58,12 +57,8 @@ TEST(Utf8, EncodeRoundTripsAndReplacesNonCharacters) {
     };
     for (const auto& c : cases) {
         std::string out;
-        pc::utf8::append(out, c.cp);
+        base::utf8::append(out, c.cp);
         EXPECT_EQ(out, c.bytes) << static_cast<unsigned>(c.cp);
-        // The old names stay for the screens that call them.
-        std::string old;
-        pc::append_utf8(old, c.cp);
-        EXPECT_EQ(old, out);
     }
 }
 
@@ -83,10 +78,9 @@ TEST(Utf8, CountAndCutInColumns) {
         {"\xe2\x96\x91\xe2\x96\x92x", 3, 2, "\xe2\x96\x91\xe2\x96\x92"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pc::utf8::columns(c.text), c.columns) << c.text;
-        EXPECT_EQ(pc::utf8::cut(c.text, c.n), c.cut) << c.text;
-        EXPECT_EQ(pc::utf8::decode(c.text).size(), c.columns) << c.text;
-        EXPECT_EQ(pc::decode_utf8(c.text), pc::utf8::decode(c.text)) << c.text;
+        EXPECT_EQ(base::utf8::columns(c.text), c.columns) << c.text;
+        EXPECT_EQ(base::utf8::cut(c.text, c.n), c.cut) << c.text;
+        EXPECT_EQ(base::utf8::decode(c.text).size(), c.columns) << c.text;
     }
 }
 

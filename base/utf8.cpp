@@ -1,6 +1,6 @@
-#include "pc/utf8.h"
+#include "base/utf8.h"
 
-namespace pc::utf8 {
+namespace base::utf8 {
 
 Decoded decode_next(std::string_view text, std::size_t pos) {
     const auto b = static_cast<unsigned char>(text[pos]);
@@ -73,4 +73,4 @@ std::string_view cut(std::string_view text, std::size_t n) {
     return text.substr(0, i);
 }
 
-}  // namespace pc::utf8
+}  // namespace base::utf8

@@ -1,5 +1,6 @@
-// UTF-8 for the platform, the kit and the screens: one decoder, one encoder,
-// counting and cutting in screen columns.
+// UTF-8 for every layer (the platform, the kit, the screens, the core and
+// the command line): the one decoder, one encoder, counting and cutting in
+// screen columns.
 //
 // Written here rather than taken from utfcpp: the screens need what utfcpp
 // does not give in one call -- an invalid byte kept as one column of its
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::utf8 {
+namespace base::utf8 {
 
 enum class Status {
     Ok,          // a whole, valid sequence
@@ -44,4 +45,4 @@ std::size_t columns(std::string_view text);
 // are (an invalid byte is kept and counts as one column).
 std::string_view cut(std::string_view text, std::size_t n);
 
-}  // namespace pc::utf8
+}  // namespace base::utf8

@@ -8,11 +8,11 @@
 #include "cli/cli.h"
 #include "cli/cli_text.h"
 #include "cli/command.h"
-#include "core/beta_curve.h"
-#include "core/fit_reader.h"
-#include "core/number_format.h"
-#include "core/thermistor_fit.h"
-#include "core/thermistor_library.h"
+#include "core/fit/beta_curve.h"
+#include "core/fit/fit_reader.h"
+#include "core/text/number_format.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/library/thermistor_library.h"
 
 namespace tempnet_cli {
 

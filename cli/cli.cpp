@@ -9,8 +9,8 @@
 
 #include "cli/cli_text.h"
 #include "cli/command.h"
-#include "core/shipped_library.h"
-#include "core/thermistor_library.h"
+#include "core/library/shipped_library.h"
+#include "core/library/thermistor_library.h"
 #include "tempnet_version.h"
 
 namespace tempnet_cli {

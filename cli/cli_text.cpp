@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "base/utf8.h"
-#include "core/file_write.h"
-#include "core/number_format.h"
-#include "core/printable.h"
+#include "core/output/file_write.h"
+#include "core/text/number_format.h"
+#include "core/text/printable.h"
 
 namespace tempnet_cli {
 

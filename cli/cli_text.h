@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/network.h"
-#include "core/parameter_check.h"
+#include "core/design/network.h"
+#include "core/design/parameter_check.h"
 
 namespace tempnet_cli {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/design_file.h"
-#include "core/design_pipeline.h"
-#include "core/diagnosis.h"
-#include "core/thermistor_library.h"
+#include "core/design/design_file.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/diagnosis.h"
+#include "core/library/thermistor_library.h"
 
 namespace tempnet_cli {
 

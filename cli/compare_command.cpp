@@ -16,8 +16,8 @@
 #include "cli/json_number.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
-#include "core/comparison.h"
-#include "core/number_format.h"
+#include "core/analysis/comparison.h"
+#include "core/text/number_format.h"
 
 namespace tempnet_cli {
 namespace {

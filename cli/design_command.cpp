@@ -14,12 +14,12 @@
 #include "cli/design_output.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
-#include "core/file_write.h"
-#include "core/number_format.h"
-#include "core/plot_data.h"
-#include "core/report.h"
-#include "core/schematic_svg.h"
-#include "core/self_heating.h"
+#include "core/output/file_write.h"
+#include "core/text/number_format.h"
+#include "core/analysis/plot_data.h"
+#include "core/output/report.h"
+#include "core/output/schematic_svg.h"
+#include "core/analysis/self_heating.h"
 #include "cli/self_heating_output.h"
 
 namespace tempnet_cli {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "core/design_file.h"
+#include "core/design/design_file.h"
 
 namespace tempnet_cli {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/design_sheet.h"
+#include "core/output/design_sheet.h"
 #include "cli/cli_text.h"
-#include "core/number_format.h"
-#include "core/plot_svg.h"
-#include "core/tolerance_band.h"
-#include "core/vts_table.h"
+#include "core/text/number_format.h"
+#include "core/output/plot_svg.h"
+#include "core/analysis/tolerance_band.h"
+#include "core/output/vts_table.h"
 #include "cli/self_heating_output.h"
 
 namespace tempnet_cli {

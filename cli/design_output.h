@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "core/plot_data.h"
-#include "core/self_heating.h"
-#include "core/tolerance_model.h"
+#include "core/analysis/plot_data.h"
+#include "core/analysis/self_heating.h"
+#include "core/analysis/tolerance_model.h"
 
 namespace tempnet_cli {
 

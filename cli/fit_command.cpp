@@ -7,9 +7,9 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
-#include "core/number_format.h"
-#include "core/printable.h"
-#include "core/thermistor_fit.h"
+#include "core/text/number_format.h"
+#include "core/text/printable.h"
+#include "core/fit/thermistor_fit.h"
 
 namespace tempnet_cli {
 

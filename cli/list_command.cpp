@@ -13,8 +13,8 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/json_number.h"
-#include "core/number_format.h"
-#include "core/tolerance_model.h"
+#include "core/text/number_format.h"
+#include "core/analysis/tolerance_model.h"
 
 namespace tempnet_cli {
 namespace {

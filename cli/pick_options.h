@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/design_file.h"
-#include "core/part_choice.h"
+#include "core/design/design_file.h"
+#include "core/design/part_choice.h"
 
 namespace tempnet_cli {
 

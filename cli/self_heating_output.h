@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/self_heating.h"
+#include "core/analysis/self_heating.h"
 
 namespace tempnet_cli {
 

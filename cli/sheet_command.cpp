@@ -15,7 +15,7 @@
 #include "cli/design_options.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
-#include "core/design_sheet.h"
+#include "core/output/design_sheet.h"
 #include "tempnet_version.h"
 
 namespace tempnet_cli {

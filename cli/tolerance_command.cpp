@@ -14,8 +14,8 @@
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "cli/tolerance_output.h"
-#include "core/self_heating.h"
-#include "core/tolerance.h"
+#include "core/analysis/self_heating.h"
+#include "core/analysis/tolerance.h"
 
 namespace tempnet_cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "cli/cli_text.h"
-#include "core/tolerance.h"
+#include "core/analysis/tolerance.h"
 
 namespace tempnet_cli {
 namespace {

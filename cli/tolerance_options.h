@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/tolerance_model.h"
+#include "core/analysis/tolerance_model.h"
 
 namespace tempnet_cli {
 

@@ -8,7 +8,7 @@
 #include "cli/json_number.h"
 #include "cli/self_heating_output.h"
 #include "cli/cli_text.h"
-#include "core/number_format.h"
+#include "core/text/number_format.h"
 
 namespace tempnet_cli {
 namespace {

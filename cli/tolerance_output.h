@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "core/self_heating.h"
-#include "core/tolerance.h"
+#include "core/analysis/self_heating.h"
+#include "core/analysis/tolerance.h"
 
 namespace tempnet_cli {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/thermistor_fit.h"
-#include "core/thermistor_library.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/library/thermistor_library.h"
 
 using namespace tempnet;
 

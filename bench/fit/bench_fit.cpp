@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "core/thermistor_fit.h"
-#include "core/thermistor_model.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/model/thermistor_model.h"
 
 extern char** environ;
 

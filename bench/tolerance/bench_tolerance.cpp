@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/design_pipeline.h"
-#include "core/thermistor_library.h"
-#include "core/tolerance.h"
+#include "core/design/design_pipeline.h"
+#include "core/library/thermistor_library.h"
+#include "core/analysis/tolerance.h"
 
 using namespace tempnet;
 using Clock = std::chrono::steady_clock;

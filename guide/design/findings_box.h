@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/diagnosis.h"
+#include "core/design/diagnosis.h"
 #include "shell/guide_state.h"
 
 namespace guide {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/number_format.h"
+#include "core/text/number_format.h"
 
 namespace guide {
 

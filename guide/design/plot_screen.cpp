@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "core/number_format.h"
-#include "core/plot_data.h"
+#include "core/text/number_format.h"
+#include "core/analysis/plot_data.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"

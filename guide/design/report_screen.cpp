@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "core/file_write.h"
-#include "core/report.h"
+#include "core/output/file_write.h"
+#include "core/output/report.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"

@@ -1,6 +1,6 @@
 #include "design/resistor_screen.h"
 
-#include "core/e96.h"
+#include "core/model/e96.h"
 #include "design/fitted_number.h"
 #include "design/rt_choice.h"
 #include "pc/platform.h"

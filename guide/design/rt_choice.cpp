@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/design_pipeline.h"
-#include "core/part_choice.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/part_choice.h"
 
 namespace guide {
 

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-#include "core/design_sheet.h"
-#include "core/file_write.h"
+#include "core/output/design_sheet.h"
+#include "core/output/file_write.h"
 #include "design/report_screen.h"
 #include "pc/platform.h"
 #include "base/utf8.h"

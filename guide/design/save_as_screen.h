@@ -2,7 +2,7 @@
 // beside the report, and the design file written through the F2 chooser.
 #pragma once
 
-#include "core/design_file.h"
+#include "core/design/design_file.h"
 #include "shell/guide_state.h"
 
 namespace guide {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "core/network_parts.h"
-#include "core/number_format.h"
+#include "core/design/network_parts.h"
+#include "core/text/number_format.h"
 #include "pc/platform.h"
 #include "shell/bars.h"
 #include "shell/boxes.h"

@@ -9,10 +9,10 @@
 #include <future>
 #include <optional>
 
-#include "core/design_pipeline.h"
-#include "core/diagnosis.h"
-#include "core/self_heating.h"
-#include "core/tolerance.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/diagnosis.h"
+#include "core/analysis/self_heating.h"
+#include "core/analysis/tolerance.h"
 #include "design/fitted_number.h"
 #include "design/rt_choice.h"
 #include "pc/platform.h"

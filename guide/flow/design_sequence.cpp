@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/design_pipeline.h"
-#include "core/diagnosis.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/diagnosis.h"
 #include "design/findings_box.h"
 #include "design/parameter_screen.h"
 #include "design/report_screen.h"
@@ -17,8 +17,8 @@
 #include "design/schematic_screen.h"
 #include "design/save_as_screen.h"
 #include "design/tolerance_screen.h"
-#include "core/number_format.h"
-#include "core/printable.h"
+#include "core/text/number_format.h"
+#include "core/text/printable.h"
 #include "pc/platform.h"
 #include "base/utf8.h"
 #include "shell/bars.h"

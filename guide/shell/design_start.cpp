@@ -1,7 +1,7 @@
 #include "shell/design_start.h"
 
-#include "core/printable.h"
-#include "core/thermistor_library.h"
+#include "core/text/printable.h"
+#include "core/library/thermistor_library.h"
 #include "base/utf8.h"
 #include "shell/boxes.h"
 #include "flow/design_sequence.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/design_file.h"
-#include "core/thermistor_library.h"
+#include "core/design/design_file.h"
+#include "core/library/thermistor_library.h"
 #include "shell/guide_state.h"
 
 namespace guide {

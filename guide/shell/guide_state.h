@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/design_file.h"
-#include "core/design_pipeline.h"
-#include "core/design_record.h"
-#include "core/diagnosis.h"
+#include "core/design/design_file.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/design_record.h"
+#include "core/design/diagnosis.h"
 #include "kit/kit.h"
-#include "core/thermistor_library.h"
+#include "core/library/thermistor_library.h"
 
 namespace guide {
 

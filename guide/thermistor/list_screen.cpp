@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/beta_curve.h"
-#include "core/number_format.h"
-#include "core/printable.h"
-#include "core/shipped_library.h"
+#include "core/fit/beta_curve.h"
+#include "core/text/number_format.h"
+#include "core/text/printable.h"
+#include "core/library/shipped_library.h"
 #include "pc/platform.h"
 #include "base/utf8.h"
 #include "shell/bars.h"

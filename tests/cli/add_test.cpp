@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "core/thermistor_library.h"
+#include "core/library/thermistor_library.h"
 
 namespace {
 

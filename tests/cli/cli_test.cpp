@@ -18,11 +18,11 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/design_output.h"
-#include "core/design_pipeline.h"
-#include "core/report.h"
+#include "core/design/design_pipeline.h"
+#include "core/output/report.h"
 #include "json_check.h"
-#include "core/number_format.h"
-#include "core/thermistor_library.h"
+#include "core/text/number_format.h"
+#include "core/library/thermistor_library.h"
 #include "../core/classic_thermistor.h"
 
 namespace fs = std::filesystem;

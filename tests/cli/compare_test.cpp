@@ -13,8 +13,8 @@
 
 #include "cli/cli.h"
 #include "cli_run.h"
-#include "core/comparison.h"
-#include "core/thermistor_library.h"
+#include "core/analysis/comparison.h"
+#include "core/library/thermistor_library.h"
 #include "json_check.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "core/design_file.h"
+#include "core/design/design_file.h"
 
 namespace fs = std::filesystem;
 using cli_test::Outcome;

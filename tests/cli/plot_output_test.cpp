@@ -8,9 +8,9 @@
 
 #include "cli/cli.h"
 #include "cli_run.h"
-#include "core/design_pipeline.h"
-#include "core/number_format.h"
-#include "core/vts_table.h"
+#include "core/design/design_pipeline.h"
+#include "core/text/number_format.h"
+#include "core/output/vts_table.h"
 #include "json_check.h"
 #include "../core/classic_thermistor.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The worked example's thermistor with the parameter defaults, as the list
 // row "Generic 10K3 classic 10k" of the shipped library gives it.
-#include "core/design_record.h"
+#include "core/design/design_record.h"
 
 namespace core_test {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/design_pipeline.h"
-#include "core/design_record.h"
-#include "core/e96.h"
-#include "core/network.h"
-#include "core/parameter_check.h"
-#include "core/report.h"
-#include "core/number_format.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/design_record.h"
+#include "core/model/e96.h"
+#include "core/design/network.h"
+#include "core/design/parameter_check.h"
+#include "core/output/report.h"
+#include "core/text/number_format.h"
 
 using namespace tempnet;
 

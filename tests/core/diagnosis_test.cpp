@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/diagnosis.h"
+#include "core/design/diagnosis.h"
 
 #include "classic_thermistor.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/design_record.h"
-#include "core/e96.h"
-#include "core/parameter_check.h"
-#include "core/number_format.h"
+#include "core/design/design_record.h"
+#include "core/model/e96.h"
+#include "core/design/parameter_check.h"
+#include "core/text/number_format.h"
 
 using namespace tempnet;
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_write.h"
-#include "core/report.h"
+#include "core/output/file_write.h"
+#include "core/output/report.h"
 
 using namespace tempnet;
 namespace fs = std::filesystem;

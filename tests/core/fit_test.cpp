@@ -11,10 +11,10 @@
 
 #include <sys/stat.h>
 
-#include "core/number_format.h"
-#include "core/text_input.h"
-#include "core/thermistor_fit.h"
-#include "core/thermistor_model.h"
+#include "core/text/number_format.h"
+#include "core/text/text_input.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/model/thermistor_model.h"
 
 using namespace tempnet;
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/thermistor_fit.h"
-#include "core/thermistor_library.h"
-#include "core/text_input.h"
-#include "core/thermistor_model.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/library/thermistor_library.h"
+#include "core/text/text_input.h"
+#include "core/model/thermistor_model.h"
 
 using namespace tempnet;
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "core/number_format.h"
-#include "core/thermistor_model.h"
+#include "core/text/number_format.h"
+#include "core/model/thermistor_model.h"
 
 using namespace tempnet;
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "core/number_format.h"
+#include "core/text/number_format.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/diagnosis.h"
-#include "core/e96.h"
-#include "core/number_format.h"
-#include "core/part_choice.h"
-#include "core/tolerance.h"
+#include "core/design/diagnosis.h"
+#include "core/model/e96.h"
+#include "core/text/number_format.h"
+#include "core/design/part_choice.h"
+#include "core/analysis/tolerance.h"
 
 #include "classic_thermistor.h"
 

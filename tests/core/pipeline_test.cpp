@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "core/design_pipeline.h"
-#include "core/e96.h"
-#include "core/network_model.h"
-#include "core/report.h"
+#include "core/design/design_pipeline.h"
+#include "core/model/e96.h"
+#include "core/design/network_model.h"
+#include "core/output/report.h"
 
 #include "classic_thermistor.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/design_pipeline.h"
-#include "core/plot_data.h"
-#include "core/plot_svg.h"
-#include "core/tolerance_band.h"
+#include "core/design/design_pipeline.h"
+#include "core/analysis/plot_data.h"
+#include "core/output/plot_svg.h"
+#include "core/analysis/tolerance_band.h"
 #include "../core/classic_thermistor.h"
 
 namespace {

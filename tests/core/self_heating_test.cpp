@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/design_pipeline.h"
-#include "core/design_sheet.h"
-#include "core/diagnosis.h"
-#include "core/network_parts.h"
-#include "core/schematic_svg.h"
-#include "core/self_heating.h"
+#include "core/design/design_pipeline.h"
+#include "core/output/design_sheet.h"
+#include "core/design/diagnosis.h"
+#include "core/design/network_parts.h"
+#include "core/output/schematic_svg.h"
+#include "core/analysis/self_heating.h"
 
 #include "classic_thermistor.h"
 

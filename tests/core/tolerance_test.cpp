@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "core/design_pipeline.h"
-#include "core/e96.h"
-#include "core/resistor_series.h"
-#include "core/tolerance.h"
+#include "core/design/design_pipeline.h"
+#include "core/model/e96.h"
+#include "core/model/resistor_series.h"
+#include "core/analysis/tolerance.h"
 
 #include "classic_thermistor.h"
 

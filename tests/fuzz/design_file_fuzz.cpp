@@ -2,7 +2,7 @@
 // and a design read writes a text that reads back as the same design.
 #include <string>
 
-#include "core/design_file.h"
+#include "core/design/design_file.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,14 +10,14 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "core/design_pipeline.h"
-#include "core/plot_data.h"
-#include "core/plot_svg.h"
-#include "core/printable.h"
-#include "core/report.h"
-#include "core/tolerance.h"
-#include "core/tolerance_model.h"
-#include "core/vts_table.h"
+#include "core/design/design_pipeline.h"
+#include "core/analysis/plot_data.h"
+#include "core/output/plot_svg.h"
+#include "core/text/printable.h"
+#include "core/output/report.h"
+#include "core/analysis/tolerance.h"
+#include "core/analysis/tolerance_model.h"
+#include "core/output/vts_table.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

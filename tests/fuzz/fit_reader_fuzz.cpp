@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/thermistor_fit.h"
+#include "core/fit/thermistor_fit.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/thermistor_library.h"
+#include "core/library/thermistor_library.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/number_format.h"
+#include "core/text/number_format.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

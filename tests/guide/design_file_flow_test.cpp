@@ -1,9 +1,9 @@
 // Design files in the guide: F7 on the result screen saves one, and a guide
 // started with one opens on the filled-in parameters form and gives the
 // design's report again.
-#include "core/design_file.h"
-#include "core/design_pipeline.h"
-#include "core/report.h"
+#include "core/design/design_file.h"
+#include "core/design/design_pipeline.h"
+#include "core/output/report.h"
 #include "design/save_as_screen.h"
 #include "sequence_fixture.h"
 
@@ -180,7 +180,7 @@ TEST_F(DesignFiles, TheToleranceSettingsGoWithTheDesign) {
     // are used and kept.
     tempnet::DesignFile f = worked_example_file();
     f.tolerances = tempnet::Tolerances{0.5, 3, 1, 0.25, 0};
-    f.monte_carlo = tempnet::MonteCarloSettings{4000, 42, tempnet::Distribution::normal, 1.5, 0};
+    f.monte_carlo = tempnet::MonteCarloSettings{4000, 42, tempnet::Distribution::normal, 1.5, 0, {}};
     StartedRun started(f, "F10 Enter F10 F3 F10 Esc " + save_design_as("e.json") + kQuitUnsaved);
     EXPECT_TRUE(started.ended());
     const pc::Screen& form = started.after("F10 Enter F10 F3");

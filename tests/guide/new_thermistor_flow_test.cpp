@@ -1,10 +1,10 @@
 // The new-thermistor form and its flow: the fit of a data file, its display,
 // saving to the library, and the conditions the user can correct.
 #include "sequence_fixture.h"
-#include "core/number_format.h"
-#include "core/thermistor_fit.h"
-#include "core/thermistor_library.h"
-#include "core/thermistor_model.h"
+#include "core/text/number_format.h"
+#include "core/fit/thermistor_fit.h"
+#include "core/library/thermistor_library.h"
+#include "core/model/thermistor_model.h"
 
 using namespace seq_test;
 

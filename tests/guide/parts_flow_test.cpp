@@ -1,10 +1,10 @@
 // Parts and findings in the design sequence: the result screen's warnings and
 // F6, the RT form's check and its best pair, and the report after a new pair.
-#include "core/design_pipeline.h"
-#include "core/diagnosis.h"
-#include "core/number_format.h"
-#include "core/part_choice.h"
-#include "core/report.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/diagnosis.h"
+#include "core/text/number_format.h"
+#include "core/design/part_choice.h"
+#include "core/output/report.h"
 #include "sequence_fixture.h"
 
 using namespace seq_test;

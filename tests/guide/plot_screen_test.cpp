@@ -6,7 +6,7 @@
 #include <set>
 
 #include "base/utf8.h"
-#include "core/network_model.h"
+#include "core/design/network_model.h"
 #include "design/plot_screen.h"
 #include "result_fixture.h"
 #include "sequence_fixture.h"

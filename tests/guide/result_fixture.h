@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/design_pipeline.h"
+#include "core/design/design_pipeline.h"
 #include "../core/classic_thermistor.h"
 #include "shell_test_util.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/utf8.h"
-#include "core/design_pipeline.h"
-#include "core/number_format.h"
+#include "core/design/design_pipeline.h"
+#include "core/text/number_format.h"
 #include "design/schematic_screen.h"
 #include "result_fixture.h"
 #include "sequence_fixture.h"

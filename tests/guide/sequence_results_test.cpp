@@ -1,10 +1,10 @@
 // The result screen's loop: saving, the choice of quit question, going back
 // to the resistor screen, and the parameters after going back to the form.
-#include "core/design_pipeline.h"
-#include "core/design_record.h"
-#include "core/e96.h"
-#include "core/network.h"
-#include "core/report.h"
+#include "core/design/design_pipeline.h"
+#include "core/design/design_record.h"
+#include "core/model/e96.h"
+#include "core/design/network.h"
+#include "core/output/report.h"
 #include "sequence_fixture.h"
 #include "../core/classic_thermistor.h"
 

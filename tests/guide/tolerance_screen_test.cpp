@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "core/number_format.h"
-#include "core/self_heating.h"
-#include "core/tolerance.h"
+#include "core/text/number_format.h"
+#include "core/analysis/self_heating.h"
+#include "core/analysis/tolerance.h"
 #include "design/tolerance_screen.h"
 #include "result_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/shipped_library.h"
+#include "core/library/shipped_library.h"
 #include "tempnet_version.h"
 
 namespace {

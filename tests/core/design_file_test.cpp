@@ -35,7 +35,7 @@ DesignFile everything() {
     f.rt1 = 4600.000000000001;
     f.rt2 = 1.0 / 3.0 * 1e5;
     f.tolerances = Tolerances{0.5, 2, 1.5, 0.1, 0.25};
-    f.monte_carlo = MonteCarloSettings{12345, 18446744073709551615ull, Distribution::normal, 1.75, 0};
+    f.monte_carlo = MonteCarloSettings{12345, 18446744073709551615ull, Distribution::normal, 1.75, 0, {}};
     f.dissipation = 1.5;
     return f;
 }

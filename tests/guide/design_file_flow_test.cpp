@@ -180,7 +180,7 @@ TEST_F(DesignFiles, TheToleranceSettingsGoWithTheDesign) {
     // are used and kept.
     tempnet::DesignFile f = worked_example_file();
     f.tolerances = tempnet::Tolerances{0.5, 3, 1, 0.25, 0};
-    f.monte_carlo = tempnet::MonteCarloSettings{4000, 42, tempnet::Distribution::normal, 1.5, 0};
+    f.monte_carlo = tempnet::MonteCarloSettings{4000, 42, tempnet::Distribution::normal, 1.5, 0, {}};
     StartedRun started(f, "F10 Enter F10 F3 F10 Esc " + save_design_as("e.json") + kQuitUnsaved);
     EXPECT_TRUE(started.ended());
     const pc::Screen& form = started.after("F10 Enter F10 F3");

@@ -75,6 +75,8 @@ TEST(EntryTable, HelpAndManPageAgreeWithTheTable) {
         const std::size_t from = man.find('\n', item) + 1;
         const std::string text = man.substr(from, man.find('\n', from) - from);
         EXPECT_NE(text.find("(default " + std::string(e.default_text) + ")"), std::string::npos) << text;
-        if (e.range) EXPECT_NE(text.find(roff(e.range_text)), std::string::npos) << text;
+        if (e.range) {
+            EXPECT_NE(text.find(roff(e.range_text)), std::string::npos) << text;
+        }
     }
 }

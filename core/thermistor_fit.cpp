@@ -389,6 +389,12 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
     });
     if (!memory_ok) status = DataRead::out_of_memory;
     if (status == DataRead::bad_unit && seekable) {
+        // A line cut short by a writer still appending is no fault of the table.
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && now.st_size != st.st_size) {
+            res.reason = path + " changed while it was read";
+            return res;
+        }
         res.reason = unreadable_value_refusal(find_unreadable_value(fd));
         return res;
     }

@@ -388,13 +388,18 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
         return memory_ok && (keeping || seekable);
     });
     if (!memory_ok) status = DataRead::out_of_memory;
-    if (status == DataRead::bad_unit && seekable) {
-        // A line cut short by a writer still appending is no fault of the table.
+    // A file still being written may end in a line cut short: a bad value,
+    // or worse a shorter number that reads as a wrong point. Its fit would
+    // describe no table the user has.
+    const auto changed = [&] {
         struct stat now {};
-        if (::fstat(fd, &now) == 0 && now.st_size != st.st_size) {
-            res.reason = path + " changed while it was read";
-            return res;
-        }
+        return seekable && ::fstat(fd, &now) == 0 && now.st_size != st.st_size;
+    };
+    if (changed()) {
+        res.reason = path + " changed while it was read";
+        return res;
+    }
+    if (status == DataRead::bad_unit && seekable) {
         res.reason = unreadable_value_refusal(find_unreadable_value(fd));
         return res;
     }
@@ -424,7 +429,7 @@ FitResult fit_thermistor(const std::string& path, const FitReadOptions& options)
             res.reason = read_refusal(status, path);
             return res;
         }
-        if (r.count != sums.count) {
+        if (r.count != sums.count || changed()) {
             res.reason = path + " changed while it was read";
             return res;
         }

@@ -34,6 +34,13 @@ fail() {
     exit 1
 }
 
+# fail, with the pane as it stands for the log.
+fail_with_pane() {
+    echo "--- pane ---" >&2
+    tmux_capture >&2
+    fail "$*"
+}
+
 _tmux() { tmux -L "$TMUX_SOCKET" "$@"; }
 
 # tmux_start [extra environment assignments NAME=value ...]

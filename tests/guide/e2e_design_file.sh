@@ -8,17 +8,9 @@
 #     saved with F2, is the command line's byte for byte.
 # A refused design file never takes the screen: a message and exit status 2.
 set -u
-tempnet=${1:?usage: e2e_design_file.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_design_file.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-
-guide_work_folder "$library"
+guide_journey_start "$@"
 
 # F2 or F7's file chooser: the name typed, Enter, and back on the result screen.
 save_in_chooser() {

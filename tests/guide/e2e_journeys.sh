@@ -16,11 +16,6 @@ expected="$root/tests/data/worked_example_report.txt"
 export LC_ALL=C.UTF-8   # substrings below count characters, not bytes
 tmux_start
 
-fail_with_pane() {
-    echo "--- pane ---" >&2
-    tmux_capture >&2
-    fail "$*"
-}
 
 # The disk: diskmenu with tempnet beside it; the user works in another folder.
 disk="$TMUX_DIR/disk"

@@ -4,17 +4,9 @@
 # box and the library stays as it was; another name saves as usual. Then
 # "tempnet --library FILE" starts the guide on that library.
 set -u
-tempnet=${1:?usage: e2e_library_guard.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_library_guard.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-
-guide_work_folder "$library"
+guide_journey_start "$@"
 ln -s coeffcnt.dat "$work/lib.lnk"
 tmux_run "cd '$work' && '$tempnet'"
 guide_to_results "10K3 classic 10k" Enter

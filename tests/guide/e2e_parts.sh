@@ -8,16 +8,9 @@
 #  - F3, F10, F5 on the tolerance screen, then F2: the report is tempnet
 #    design's with that --rt1/--rt2, byte for byte.
 set -u
-tempnet=${1:?usage: e2e_parts.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_parts.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-guide_work_folder "$library"
+guide_journey_start "$@"
 cli() { "$tempnet" --library "$work/coeffcnt.dat" "$@"; }
 
 # From the welcome screen to the parameters form of thermistor 1 with LTF 0,

@@ -3,22 +3,9 @@
 # 80x25: once in colour, once with NO_COLOR, where every line must still be
 # told apart by its characters. Any key returns to the result screen.
 set -u
-tempnet=${1:?usage: e2e_plot.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_plot.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-
-guide_work_folder "$library"
-
-fail_with_pane() {
-    tmux_capture >&2
-    fail "$*"
-}
+guide_journey_start "$@"
 
 for mode in colour mono; do
     if [ "$mode" = mono ]; then tmux_run "cd '$work' && NO_COLOR=1 '$tempnet'"; else tmux_run "cd '$work' && '$tempnet'"; fi

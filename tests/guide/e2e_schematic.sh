@@ -4,22 +4,9 @@
 # thermistor and the pins must still be told apart by their characters. The
 # values are the design's as-built ones. Any key returns to the result screen.
 set -u
-tempnet=${1:?usage: e2e_schematic.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_schematic.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-
-guide_work_folder "$library"
-
-fail_with_pane() {
-    tmux_capture >&2
-    fail "$*"
-}
+guide_journey_start "$@"
 
 # The worked example as built: the E96 values of R1-R3, RT1/RT2 as the RT
 # form rounds them, RB1/RB2, and the pins' voltages from the E96 divider.

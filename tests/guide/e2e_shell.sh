@@ -18,11 +18,6 @@ frame_at() {
     [ "$(text_at "$1" "$2" 1)" = "┌" ] && [ "$(text_at "$1" "$4" 1)" = "┐" ] &&
         [ "$(text_at "$3" "$2" 1)" = "└" ] && [ "$(text_at "$3" "$4" 1)" = "┘" ]
 }
-fail_with_pane() {
-    echo "--- pane ---" >&2
-    tmux_capture >&2
-    fail "$*"
-}
 
 work="$TMUX_DIR/work"   # empty: the guide reads no file before the list
 mkdir -p "$work"

@@ -3,17 +3,9 @@
 # thermistor, F3 on the result screen, F10 computes, F5 takes the best pair
 # as RT1/RT2 and the result screen shows what it achieves.
 set -u
-tempnet=${1:?usage: e2e_tolerance.sh path/to/tempnet path/to/coeffcnt.dat}
-library=${2:?usage: e2e_tolerance.sh path/to/tempnet path/to/coeffcnt.dat}
-tempnet=$(realpath "$tempnet")
-library=$(realpath "$library")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/tmux_lib.sh"
 . "$here/guide_journey.sh"
-export LC_ALL=C.UTF-8
-tmux_start
-
-guide_work_folder "$library"
+guide_journey_start "$@"
 # The pair the command line finds for the same design (the guide's nearest parts) and tolerances.
 best=$("$tempnet" --library "$work/coeffcnt.dat" tolerance --thermistor 2 --pick nearest --samples 1000 --format json |
        sed -n 's/^ *"rt[12]": \([0-9.]*\),*$/\1/p' | sed 's/\.0$//' | tr '\n' ' ')

@@ -1,5 +1,18 @@
-# Steps the guide's tmux journeys share; source after tests/e2e/tmux_lib.sh
-# and tmux_start.
+# Steps the guide's tmux journeys share. A journey sources this file and
+# calls guide_journey_start "$@" first.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/tmux_lib.sh"
+
+# tempnet and library from the journey's arguments (absolute), a tmux server,
+# and the working folder $work holding a copy of the library.
+guide_journey_start() {
+    local usage
+    usage="usage: $(basename "$0") path/to/tempnet path/to/coeffcnt.dat"
+    tempnet=$(realpath "${1:?$usage}")
+    library=$(realpath "${2:?$usage}")
+    export LC_ALL=C.UTF-8   # substrings count characters, not bytes
+    tmux_start
+    guide_work_folder "$library"
+}
 
 # A working folder $work holding a copy of the library LIBRARY.
 guide_work_folder() {

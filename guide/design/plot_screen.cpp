@@ -12,10 +12,8 @@
 #include "base/utf8.h"
 #include "core/text/number_format.h"
 #include "core/analysis/plot_data.h"
+#include "design/picture_window.h"
 #include "pc/platform.h"
-#include "shell/bars.h"
-#include "shell/boxes.h"
-#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -283,43 +281,18 @@ Grid plot_grid(const tempnet::PlotInput& in) {
     return g;
 }
 
-void write_grid(kit::TextBuffer* b, const Grid& g) {
-    for (int r = 0; r < kRows; ++r) {
-        kit::menu_Printf(b, "@p[%d,0]", r);
-        std::string run;
-        int attr = -1;
-        for (const Cell& cell : g.cells[static_cast<std::size_t>(r)]) {
-            const int a = (cell.window ? kGreen : kBlue) | cell.fg;
-            if (a != attr && !run.empty()) {
-                kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
-                run.clear();
-            }
-            attr = a;
-            base::utf8::append(run, cell.glyph);
-        }
-        kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
-    }
+Picture picture_of(const Grid& g) {
+    Picture p(g.cells.size());
+    for (std::size_t r = 0; r < g.cells.size(); ++r)
+        for (const Cell& cell : g.cells[r]) p[r].push_back({cell.glyph, (cell.window ? kGreen : kBlue) | cell.fg});
+    return p;
 }
 
 }  // namespace
 
 void show_plot(Guide& g) {
-    kit::TextBuffer* b = buffer_or_exit(g, kPlotMenu, OnFailure::close_display);
-    write_grid(b, plot_grid(tempnet::plot_input(g.record, g.design.entries.ltf, g.design.entries.tco)));
-    kit::Window* w = open_or_exit(g, b, kPlotSed, OnFailure::close_display);
-    kit::set_height(*w, kRows);
-    kit::set_width(*w, kCols);
-    kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, palette::form_text, palette::form_text, palette::form_text);
-    kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, kTitle);
-    kit::set_border_attr(*w, palette::border);
-    kit::set_shadow(*w, true);
-
-    draw_key_bar(g, bars::plot);
-    kit::paint(*w);
-    read_key(g);
-    kit::close_window(*w);
+    const Grid grid = plot_grid(tempnet::plot_input(g.record, g.design.entries.ltf, g.design.entries.tco));
+    show_picture(g, picture_of(grid), {kPlotMenu, kPlotSed, kTitle});
 }
 
 }  // namespace guide

@@ -11,10 +11,8 @@
 #include "base/utf8.h"
 #include "core/design/network_parts.h"
 #include "core/text/number_format.h"
+#include "design/picture_window.h"
 #include "pc/platform.h"
-#include "shell/bars.h"
-#include "shell/boxes.h"
-#include "shell/open_or_exit.h"
 #include "shell/palette.h"
 
 namespace guide {
@@ -235,49 +233,24 @@ Grid schematic_grid(const tempnet::NetworkDrawing& d) {
     return g;
 }
 
-void write_grid(kit::TextBuffer* b, const Grid& g) {
-    for (int r = 0; r < kRows; ++r) {
-        kit::menu_Printf(b, "@p[%d,0]", r);
-        std::string run;
-        int attr = -1;
-        for (const Cell& cell : g.cells[static_cast<std::size_t>(r)]) {
-            char32_t ch = cell.glyph;
-            std::uint8_t fg = cell.fg;
-            if (ch == U' ' && cell.wires) {
-                ch = pc::cp437_to_unicode(static_cast<std::uint8_t>(line_glyph(cell.wires)));
-                fg = kWire;
-            }
-            const int a = kBlue | fg;
-            if (a != attr && !run.empty()) {
-                kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
-                run.clear();
-            }
-            attr = a;
-            base::utf8::append(run, ch);
+// Wires fill the blank cells they pass, in their own colour.
+Picture picture_of(const Grid& g) {
+    Picture p(g.cells.size());
+    for (std::size_t r = 0; r < g.cells.size(); ++r)
+        for (const Cell& cell : g.cells[r]) {
+            if (cell.glyph == U' ' && cell.wires)
+                p[r].push_back({pc::cp437_to_unicode(static_cast<std::uint8_t>(line_glyph(cell.wires))), kBlue | kWire});
+            else
+                p[r].push_back({cell.glyph, kBlue | cell.fg});
         }
-        kit::menu_Printf(b, "@a[%d]%s", attr, run.c_str());
-    }
+    return p;
 }
 
 }  // namespace
 
 void show_schematic(Guide& g) {
-    kit::TextBuffer* b = buffer_or_exit(g, kSchematicMenu, OnFailure::close_display);
-    write_grid(b, schematic_grid(tempnet::network_drawing(g.record)));
-    kit::Window* w = open_or_exit(g, b, kSchematicSed, OnFailure::close_display);
-    kit::set_height(*w, kRows);
-    kit::set_width(*w, kCols);
-    kit::set_position(*w, 1, 0);
-    kit::set_colours(*w, palette::form_text, palette::form_text, palette::form_text);
-    kit::set_border(*w, kit::Border::titled_box);
-    kit::set_title(*w, kTitle);
-    kit::set_border_attr(*w, palette::border);
-    kit::set_shadow(*w, true);
-
-    draw_key_bar(g, bars::plot);
-    kit::paint(*w);
-    read_key(g);
-    kit::close_window(*w);
+    const Grid grid = schematic_grid(tempnet::network_drawing(g.record));
+    show_picture(g, picture_of(grid), {kSchematicMenu, kSchematicSed, kTitle});
 }
 
 }  // namespace guide

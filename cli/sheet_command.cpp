@@ -2,7 +2,6 @@
 // on one A4 page: title block, schematic, parts, plot, thresholds with their
 // spread over the tolerances, findings, self-heating.
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <memory>
 #include <ostream>
@@ -87,9 +86,7 @@ Command sheet_command() {
                 add_design_file_options(sub, s->files, false);
                 sub.add_option("--output", s->output, "the HTML file to write")->type_name("FILE");
                 sub.add_flag("--full-scale", s->full_scale, "the plot's voltage axis from 0 V, not fitted to the data");
-                sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
-                    ->type_name("N")
-                    ->capture_default_str();
+                add_samples_option(sub, s->samples_text);
                 return [s](const Context& c) {
                     DesignOptions design;
                     design.library = c.library;
@@ -98,12 +95,8 @@ Command sheet_command() {
                     if (const int status = load_design_option(s->files, design, c.err)) return status;
                     design.parts = read_pick_options(s->pick, design.design_file);
                     if (s->output.empty()) return c.usage_error("--output FILE.html is required");
-                    const auto samples = parse_number(s->samples_text);
-                    if (!samples || *samples < 1 || *samples > 1e7 || std::floor(*samples) != *samples)
-                        return c.usage_error("--samples: \"" + s->samples_text + "\" is not a whole number from 1 to 10000000");
                     return write_sheet(design, *s, read_tolerance_options(s->tolerances, file_tolerances(design)),
-                                       static_cast<long>(*samples),
-                                       c.err);
+                                       read_samples_option(s->samples_text), c.err);
                 };
             }};
     command.reads_library = true;

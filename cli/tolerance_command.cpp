@@ -1,6 +1,5 @@
 // tempnet tolerance: how far the thresholds of a design move with its parts'
 // tolerances, the share of boards inside a window, and the best RT pair.
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -29,26 +28,6 @@ struct ToleranceSetup {
     std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
-
-// A whole number from `least` to `most`, digits only, read as 64 bits
-// unsigned: a value beyond them is out of range, never wrapped.
-std::optional<std::uint64_t> parse_count(const std::string& text, std::uint64_t least, std::uint64_t most) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    std::uint64_t v = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end != text.data() + text.size() || v < least || v > most) return std::nullopt;
-    return v;
-}
-
-CLI::Validator count_check(std::uint64_t least, std::uint64_t most, const std::string& why_most = "") {
-    return CLI::Validator(
-        [least, most, why_most](std::string& text) {
-            if (parse_count(text, least, most)) return std::string();
-            return "\"" + text + "\" is not a whole number from " + std::to_string(least) + " to " +
-                   std::to_string(most) + why_most;
-        },
-        "");
-}
 
 CLI::Validator window_check() {
     return CLI::Validator(
@@ -119,10 +98,7 @@ Command tolerance_command() {
                 add_design_options(sub, s->options, true);
                 add_tolerance_options(sub, s->tolerances);
                 add_design_file_options(sub, s->files, true);
-                sub.add_option("--samples", s->samples_text, "Monte Carlo boards")
-                    ->type_name("N")
-                    ->check(count_check(1, tempnet::max_monte_carlo_samples))
-                    ->capture_default_str();
+                add_samples_option(sub, s->samples_text);
                 sub.add_option("--seed", s->seed_text, "Monte Carlo seed: the same seed gives the same numbers")
                     ->type_name("S")
                     ->check(count_check(0, UINT64_MAX))
@@ -160,8 +136,7 @@ Command tolerance_command() {
                     ToleranceSetup setup = *s;
                     tempnet::ToleranceSettings& t = setup.settings;
                     t.tolerances = read_tolerance_options(s->tolerances, file_tolerances(design));
-                    t.monte_carlo.samples =
-                        static_cast<long>(*parse_count(s->samples_text, 1, tempnet::max_monte_carlo_samples));
+                    t.monte_carlo.samples = read_samples_option(s->samples_text);
                     t.monte_carlo.seed = *parse_count(s->seed_text, 0, UINT64_MAX);
                     t.monte_carlo.window = *parse_number(s->window_text);
                     t.monte_carlo.threads =

@@ -1,5 +1,6 @@
 #include "cli/tolerance_options.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "cli/cli_text.h"
@@ -51,6 +52,35 @@ std::string given_tolerance_option(const ToleranceOptionSet& s) {
     for (const PercentOption& p : percent_options)
         if (s.sub->count(p.name)) return p.name;
     return "";
+}
+
+std::optional<std::uint64_t> parse_count(const std::string& text, std::uint64_t least, std::uint64_t most) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::uint64_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || v < least || v > most) return std::nullopt;
+    return v;
+}
+
+CLI::Validator count_check(std::uint64_t least, std::uint64_t most, const std::string& why_most) {
+    return CLI::Validator(
+        [least, most, why_most](std::string& text) {
+            if (parse_count(text, least, most)) return std::string();
+            return "\"" + text + "\" is not a whole number from " + std::to_string(least) + " to " +
+                   std::to_string(most) + why_most;
+        },
+        "");
+}
+
+void add_samples_option(CLI::App& sub, std::string& text) {
+    sub.add_option("--samples", text, "Monte Carlo boards")
+        ->type_name("N")
+        ->check(count_check(1, tempnet::max_monte_carlo_samples))
+        ->capture_default_str();
+}
+
+long read_samples_option(const std::string& text) {
+    return static_cast<long>(*parse_count(text, 1, tempnet::max_monte_carlo_samples));
 }
 
 }  // namespace tempnet_cli

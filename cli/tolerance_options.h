@@ -4,7 +4,9 @@
 // values: tolerance, design's --band and compare.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/analysis/tolerance_model.h"
@@ -25,5 +27,16 @@ tempnet::Tolerances read_tolerance_options(const ToleranceOptionSet& s, tempnet:
 
 // The first of the options given, or empty when none is.
 std::string given_tolerance_option(const ToleranceOptionSet& s);
+
+// A whole number from `least` to `most`, digits only, read as 64 bits
+// unsigned: a value beyond them is out of range, never wrapped.
+std::optional<std::uint64_t> parse_count(const std::string& text, std::uint64_t least, std::uint64_t most);
+// parse_count as an option's check; `why_most` follows the range in its message.
+CLI::Validator count_check(std::uint64_t least, std::uint64_t most, const std::string& why_most = "");
+
+// --samples N: the Monte Carlo's boards, 1 to tempnet::max_monte_carlo_samples.
+void add_samples_option(CLI::App& sub, std::string& text);
+// The --samples text, checked when parsed.
+long read_samples_option(const std::string& text);
 
 }  // namespace tempnet_cli

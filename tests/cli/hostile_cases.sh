@@ -64,6 +64,11 @@ for samples in 0 10000001 1000000000000 9223372036854775807 9223372036854775808 
     check "--samples '$samples'" 2 "--samples: .* is not a whole number from 1 to 10000000" "$TOL --samples '$samples'"
 done
 check "--samples 1" 0 "" "$TOL --samples 1"
+for samples in 0 10000001 1e6 " 5"; do
+    check "sheet --samples '$samples'" 2 "--samples: .* is not a whole number from 1 to 10000000" \
+        "\$T sheet --thermistor 1 --output sheet.html --samples '$samples'"
+done
+[ ! -e sheet.html ] || fail "a refused --samples wrote the sheet"
 most=$(( $(nproc) * 4 ))
 check "--threads above 4 per processor" 2 "--threads: .* from 0 to $most \\(4 per processor\\)" "$TOL --threads $((most + 1))"
 check "--threads 100000" 2 "--threads: .* from 0 to $most" "$TOL --threads 100000"

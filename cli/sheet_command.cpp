@@ -1,8 +1,6 @@
 // tempnet sheet: the design sheet, one self-contained HTML page that prints
 // on one A4 page: title block, schematic, parts, plot, thresholds with their
 // spread over the tolerances, findings, self-heating.
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <ostream>
 
@@ -30,15 +28,6 @@ struct SheetSetup {
     std::string samples_text = "100000";
 };
 
-std::string today() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &utc);
-    return buf;
-}
-
 int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tolerances& tolerances, long samples,
                 std::ostream& err) {
     const DesignOutcome outcome = read_and_design(o, err);
@@ -58,7 +47,7 @@ int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tole
     if (o.dissipation) a.heating = tempnet::self_heating(r.as_built.values, r.as_built.levels, *o.dissipation);
     tempnet::SheetOptions options;
     options.full_scale = s.full_scale;
-    options.date = today();
+    options.date = tempnet::sheet_date_today();
     options.version = tempnet::version_line;
     const FileWrite written = write_text_file(s.output, tempnet::design_sheet_html(r, run.diagnosis, a, options));
     if (!written.ok) {

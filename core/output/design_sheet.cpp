@@ -1,6 +1,8 @@
 #include "core/output/design_sheet.h"
 
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 
 #include "core/design/network_parts.h"
@@ -237,6 +239,15 @@ std::string design_sheet_for_record(const DesignRecord& evaluated, const Entries
     }
     if (dissipation) a.heating = self_heating(r.as_built.values, r.as_built.levels, *dissipation);
     return design_sheet_html(r, findings, a, o);
+}
+
+std::string sheet_date_today() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &utc);
+    return buf;
 }
 
 }  // namespace tempnet

@@ -31,6 +31,9 @@ struct SheetOptions {
     std::string version;      // the tool's version line
 };
 
+// Today's date in UTC as the title block shows it: 2026-12-13.
+std::string sheet_date_today();
+
 // The plot's input for the board as built: every resistor at its E96 value,
 // the levels of the E96 divider, the entered thresholds.
 PlotInput as_built_plot_input(const DesignResult& r);

@@ -1,7 +1,5 @@
 #include "design/save_as_screen.h"
 
-#include <chrono>
-#include <ctime>
 #include <string>
 
 #include "core/output/design_sheet.h"
@@ -88,15 +86,6 @@ void draw_result_key_hints(Guide& g) {
     kit::put_screen_text(g.kit, row, col, separator, sep_attr);
 }
 
-std::string today() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &utc);
-    return buf;
-}
-
 void write_failed(Guide& g, const std::string& why) {
     bell(g);
     g.message_buffer = std::string(base::utf8::cut(why, kWarningColumns));
@@ -126,7 +115,7 @@ bool write_design_sheet(Guide& g) {
         dissipation = g.design_kept->dissipation;
     }
     tempnet::SheetOptions options;
-    options.date = today();
+    options.date = tempnet::sheet_date_today();
     options.version = tempnet::version_line;
     const std::string text =
         tempnet::design_sheet_for_record(g.record, g.design.entries, settings, dissipation, options);

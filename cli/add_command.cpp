@@ -1,6 +1,5 @@
 // tempnet add: a thermistor from its data sheet (R25 and beta, or a table)
 // into the library.
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -8,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/cli_text.h"
 #include "cli/command.h"
+#include "cli/commands.h"
 #include "core/fit/beta_curve.h"
 #include "core/fit/fit_reader.h"
 #include "core/text/number_format.h"
@@ -51,20 +51,7 @@ int run_add(const AddOptions& o, const CLI::App& sub, const Context& c) {
 
     tempnet::FitResult fit;
     if (by_table) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(o.table, ec)) {
-            c.err << "tempnet: " << o.table << " is a folder, not a data file\n";
-            return exit_usage;
-        }
-        fit = tempnet::fit_thermistor(o.table);
-        if (fit.exit_status != 0) {
-            c.err << "tempnet: Can not open file " << o.table << '\n';
-            return exit_usage;
-        }
-        if (!fit.ok) {
-            c.err << "tempnet: no coefficients from " << o.table << ": " << fit.reason << '\n';
-            return exit_usage;
-        }
+        if (const int status = fit_table_file(o.table, fit, c.err)) return status;
     } else {
         double r25 = 0;
         if (!tempnet::read_resistance(o.r25_text, r25) || !(r25 > 0) || !std::isfinite(r25))
@@ -73,8 +60,8 @@ int run_add(const AddOptions& o, const CLI::App& sub, const Context& c) {
         if (!beta || !(*beta > 0)) return c.usage_error("--beta: \"" + o.beta_text + "\" is not a beta value in kelvin");
         fit = tempnet::fit_beta_curve(r25, *beta);
         if (!fit.ok) {
-            c.err << "tempnet: no coefficients from R25 " << o.r25_text << " and beta " << o.beta_text << ": "
-                  << fit.reason << '\n';
+            c.err << error_line("no coefficients from R25 " + o.r25_text + " and beta " + o.beta_text + ": " +
+                                fit.reason);
             return exit_usage;
         }
     }

@@ -202,8 +202,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         std::string usage = usage_all;
         for (const Command& c : commands)
             if (c.name == command) usage = c.usage;
-        err << "tempnet: " << what << '\n'
-            << "Usage: " << usage << '\n'
+        err << error_line(what) << "Usage: " << usage << '\n'
             << "Run \"tempnet " << (command.empty() ? "" : command + " ") << "--help\" for more information.\n";
         return exit_usage;
     };
@@ -267,7 +266,7 @@ int run_cli(int argc, char** argv) {
     int status = run_cli(args, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "tempnet: writing to standard output failed\n";
+        std::cerr << error_line("writing to standard output failed");
         if (status == exit_ok || status == exit_unworkable) status = exit_file;
     }
     return status;

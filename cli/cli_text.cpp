@@ -20,6 +20,8 @@
 
 namespace tempnet_cli {
 
+std::string error_line(std::string_view text) { return "tempnet: " + std::string(text) + '\n'; }
+
 std::string error_text(std::string_view text) {
     const std::size_t start = text.find_first_not_of(' ');
     text.remove_prefix(start == std::string_view::npos ? text.size() : start);
@@ -35,9 +37,9 @@ std::string cutoff_warning(const tempnet::TcovSearch& search) {
 }
 
 std::string check_error(const tempnet::ParameterCheck& check) {
-    if (!check.failed) return "tempnet: the entries passed their check";
+    if (!check.failed) return "the entries passed their check";
     const tempnet::EntryInfo& e = tempnet::entry_info(*check.failed);
-    return "tempnet: " + std::string(e.option) + ": " + std::string(e.check_text);
+    return std::string(e.option) + ": " + std::string(e.check_text);
 }
 
 std::optional<double> parse_number(std::string_view text) {
@@ -94,9 +96,9 @@ std::string exact_number(double x) {
 }
 
 FileWrite write_text_file(const std::string& path, std::string_view text) {
-    if (path.empty()) return {false, "tempnet: no output file name given"};
+    if (path.empty()) return {false, "no output file name given"};
     const tempnet::FileReplace r = tempnet::write_file_replacing(path, text);
-    return r.ok ? FileWrite{true, ""} : FileWrite{false, "tempnet: " + r.message};
+    return r.ok ? FileWrite{true, ""} : FileWrite{false, r.message};
 }
 
 Progress::Progress(std::ostream& err, std::string what)

@@ -11,13 +11,14 @@
 
 namespace tempnet_cli {
 
-// A message for standard error: "tempnet: " and the text without its leading
-// blanks, ending in a newline.
+// A message for standard error: "tempnet: ", the text, a newline.
+std::string error_line(std::string_view text);
+// error_line of a core text: without its layout blanks, and without a
+// second "tempnet: " or newline when it has them already.
 std::string error_text(std::string_view text);
 // The search's warning when the cut-off voltage left its range.
 std::string cutoff_warning(const tempnet::TcovSearch& search);
-// A failed range check naming its option: "tempnet: --cells: Number of ...",
-// without a newline.
+// A failed range check naming its option: "--cells: Number of ...".
 std::string check_error(const tempnet::ParameterCheck& check);
 
 // The whole text as one finite number, '.' decimals whatever the locale;

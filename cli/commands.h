@@ -10,6 +10,7 @@
 #include "core/design/design_file.h"
 #include "core/design/design_pipeline.h"
 #include "core/design/diagnosis.h"
+#include "core/fit/thermistor_fit.h"
 #include "core/library/thermistor_library.h"
 
 namespace tempnet_cli {
@@ -25,6 +26,9 @@ struct FitOptions {
 };
 
 int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err);
+// The fit of the table in `path`, or exit_usage with why not on err (a
+// folder, a file that cannot be opened, a table that gives no coefficients).
+int fit_table_file(const std::string& path, tempnet::FitResult& fit, std::ostream& err);
 
 enum class OutputFormat { report, json, csv };
 

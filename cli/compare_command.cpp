@@ -210,7 +210,7 @@ int run_compare(const DesignOptions& o, const tempnet::Tolerances& t, const std:
                                      [&progress](long done, long total) { progress.show(done, total); });
     progress.finish();
     if (!c.check.passed) {
-        err << check_error(c.check) << '\n';
+        err << error_line(check_error(c.check));
         return exit_usage;
     }
     out << (format == "json"  ? compare_json(c, entries, t, o.parts)

@@ -82,7 +82,7 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
                                         [&](const tempnet::ThermistorEntry& e) { return e.part_name == *o.part; });
         if (first == library.end()) {
             outcome.status = exit_usage;
-            outcome.message = "tempnet: no thermistor in " + o.library + " has the part name \"" + *o.part +
+            outcome.message = "no thermistor in " + o.library + " has the part name \"" + *o.part +
                               "\" (see tempnet list)";
             return outcome;
         }
@@ -95,7 +95,7 @@ DesignOutcome design_sequence(const DesignOptions& o, const std::vector<tempnet:
     } else {
         if (o.thermistor < 1 || o.thermistor > static_cast<int>(library.size())) {
             outcome.status = exit_usage;
-            outcome.message = "tempnet: there is no thermistor " + std::to_string(o.thermistor) + " in " +
+            outcome.message = "there is no thermistor " + std::to_string(o.thermistor) + " in " +
                               o.library + ", which holds " + std::to_string(library.size()) +
                               " (see tempnet list)";
             return outcome;
@@ -128,7 +128,7 @@ DesignOutcome read_and_design(const DesignOptions& o, std::ostream& err) {
     }
     const DesignOutcome outcome = design_sequence(o, lib.ok ? lib.entries : std::vector<tempnet::ThermistorEntry>{});
     for (const std::string& w : outcome.run.warnings) err << error_text(w);
-    if (outcome.status != 0) err << outcome.message << '\n';
+    if (outcome.status != 0) err << error_line(outcome.message);
     return outcome;
 }
 
@@ -191,12 +191,12 @@ int write_design(const DesignOptions& o, const OutputChoice& choice, std::ostrea
         out << text;
     } else {
         if (const std::string why = tempnet::library_overwrite_refusal(o.output_file, o.library); !why.empty()) {
-            err << "tempnet: " << why << '\n';
+            err << error_line(why);
             return exit_file;
         }
         const FileWrite written = write_text_file(o.output_file, text);
         if (!written.ok) {
-            err << written.message << '\n';
+            err << error_line(written.message);
             return exit_file;
         }
     }

@@ -33,7 +33,7 @@ int load_design_option(const DesignFileOptionSet& s, DesignOptions& o, std::ostr
     if (!s.load_opt || s.load_opt->count() == 0) return exit_ok;
     const tempnet::DesignFileRead r = tempnet::read_design_file(s.load_path);
     if (!r.ok) {
-        err << "tempnet: " << r.message << '\n';
+        err << error_line(r.message);
         return exit_usage;
     }
     const tempnet::DesignFile& f = r.file;
@@ -73,7 +73,7 @@ int save_design_option(const DesignFileOptionSet& s, const tempnet::DesignFile& 
     if (!s.save_opt || s.save_opt->count() == 0) return exit_ok;
     const std::string why = tempnet::write_design_file(s.save_path, f);
     if (why.empty()) return exit_ok;
-    err << "tempnet: " << why << '\n';
+    err << error_line(why);
     return exit_file;
 }
 

@@ -13,32 +13,40 @@
 
 namespace tempnet_cli {
 
+int fit_table_file(const std::string& path, tempnet::FitResult& fit, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err << error_line(path + " is a folder, not a data file");
+        return exit_usage;
+    }
+    fit = tempnet::fit_thermistor(path);
+    if (fit.exit_status != 0) {
+        err << error_line("Can not open file " + path);
+        return exit_usage;
+    }
+    if (!fit.ok) {
+        err << error_line("no coefficients from " + path + ": " + fit.reason);
+        return exit_usage;
+    }
+    return exit_ok;
+}
+
 int run_fit(const FitOptions& o, std::ostream& out, std::ostream& err) {
     if (o.save) {
         for (const std::string* name : {&o.maker, &o.part}) {
             if (name->find_first_of("|\r\n") != std::string::npos) {
-                err << "tempnet: a manufacturer or part name must not hold '|' or a line break\n";
+                err << error_line("a manufacturer or part name must not hold '|' or a line break");
                 return exit_usage;
             }
             if (tempnet::holds_control(*name)) {
-                err << "tempnet: a manufacturer or part name must not hold control characters, direction controls "
-                       "or bytes that are not UTF-8\n";
+                err << error_line("a manufacturer or part name must not hold control characters, direction controls "
+                                  "or bytes that are not UTF-8");
                 return exit_usage;
             }
         }
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.data_file, ec)) {
-        err << "tempnet: " << o.data_file << " is a folder, not a data file\n";
-        return exit_usage;
-    }
-    const tempnet::FitResult fit = tempnet::fit_thermistor(o.data_file);
-    if (fit.exit_status != 0) {
-        err << "tempnet: Can not open file " << o.data_file << '\n';
-        return exit_usage;
-    }
-    if (!fit.ok) {
-        err << "tempnet: no coefficients from " << o.data_file << ": " << fit.reason << '\n';
+    tempnet::FitResult fit;
+    if (fit_table_file(o.data_file, fit, err) != exit_ok) {
         if (fit.data_lines < 3 && fit.reason.rfind("Only ", 0) == 0)
             err << "A data line is a temperature in degrees C, then blanks, a tab, a comma or a semicolon,\n"
                    "then the resistance in ohms (10000, 10k, 4k7, 1.2M, 10 kohm).\n";

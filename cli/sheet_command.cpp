@@ -51,10 +51,10 @@ int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tole
     options.version = tempnet::version_line;
     const FileWrite written = write_text_file(s.output, tempnet::design_sheet_html(r, run.diagnosis, a, options));
     if (!written.ok) {
-        err << written.message << '\n';
+        err << error_line(written.message);
         return exit_file;
     }
-    for (const tempnet::Finding& f : run.diagnosis) err << "tempnet: " << finding_line(f) << '\n';
+    for (const tempnet::Finding& f : run.diagnosis) err << error_text(finding_line(f));
     return workable ? exit_ok : exit_unworkable;
 }
 

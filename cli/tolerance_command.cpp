@@ -77,8 +77,8 @@ int run_tolerance(const DesignOptions& o, const ToleranceSetup& s, bool json, st
     }
     const tempnet::MonteCarlo& mc = t.analysis.monte_carlo;
     if (mc.threads_used < mc.threads_wanted)
-        err << "tempnet: only " << mc.threads_used << " of " << mc.threads_wanted
-            << " threads could be started; the run went on with them (the numbers are the same)\n";
+        err << error_line("only " + std::to_string(mc.threads_used) + " of " + std::to_string(mc.threads_wanted) +
+                          " threads could be started; the run went on with them (the numbers are the same)");
     out << (json ? tolerance_json(t) : tolerance_text(t));
     for (const tempnet::Finding& f : findings) err << error_text(finding_line(f));
     return exit_ok;

@@ -8,6 +8,7 @@
 #include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/typed_options.h"
 #include "core/fit/beta_curve.h"
 #include "core/fit/fit_reader.h"
 #include "core/text/number_format.h"
@@ -20,7 +21,8 @@ namespace {
 
 struct AddOptions {
     std::string maker, part;
-    std::string r25_text, beta_text, beta_temps = "25/85", table;
+    std::string r25_text, beta_temps = "25/85", table;
+    double beta = 0;
 };
 
 // The coefficients as the library keeps them: six digits each.
@@ -56,11 +58,9 @@ int run_add(const AddOptions& o, const CLI::App& sub, const Context& c) {
         double r25 = 0;
         if (!tempnet::read_resistance(o.r25_text, r25) || !(r25 > 0) || !std::isfinite(r25))
             return c.usage_error("--r25: \"" + o.r25_text + "\" is not a resistance in ohms (10000, 10k, 4k7)");
-        const std::optional<double> beta = parse_number(o.beta_text);
-        if (!beta || !(*beta > 0)) return c.usage_error("--beta: \"" + o.beta_text + "\" is not a beta value in kelvin");
-        fit = tempnet::fit_beta_curve(r25, *beta);
+        fit = tempnet::fit_beta_curve(r25, o.beta);
         if (!fit.ok) {
-            c.err << error_line("no coefficients from R25 " + o.r25_text + " and beta " + o.beta_text + ": " +
+            c.err << error_line("no coefficients from R25 " + o.r25_text + " and beta " + tempnet::format_lg(o.beta) + ": " +
                                 fit.reason);
             return exit_usage;
         }
@@ -98,8 +98,9 @@ Command add_command() {
                 sub.add_option("--part", o->part, "part name")->type_name("TEXT")->required();
                 sub.add_option("--r25", o->r25_text, "resistance at 25 degrees C (10000, 10k, 4k7, 1.2M)")
                     ->type_name("OHMS");
-                sub.add_option("--beta", o->beta_text, "the data sheet's beta value")->type_name("K")->check(
-                    positive_number_check());
+                add_typed_option(sub, "--beta", o->beta, OptionReader<double>(read_positive_number),
+                                 "the data sheet's beta value")
+                    ->type_name("K");
                 sub.add_option("--beta-temps", o->beta_temps,
                                "the temperatures the beta value is given between; a beta curve has one B,\n"
                                "so this names the data sheet's figure and changes nothing")

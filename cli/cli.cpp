@@ -69,21 +69,6 @@ std::string unknown_leading_option(const std::vector<std::string>& args) {
 
 }  // namespace
 
-CLI::Validator number_check() {
-    return CLI::Validator(
-        [](std::string& text) { return parse_number(text) ? std::string() : "\"" + text + "\" is not a number"; }, "");
-}
-
-CLI::Validator positive_number_check() {
-    return CLI::Validator(
-        [](std::string& text) {
-            const auto v = parse_number(text);
-            if (!v) return "\"" + text + "\" is not a number";
-            return *v > 0 ? std::string() : "\"" + text + "\" is not greater than 0";
-        },
-        "");
-}
-
 namespace {
 
 // CLI11's texts for repeated, missing and unexpected arguments, as sentences.

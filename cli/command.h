@@ -33,11 +33,6 @@ struct Command {
     bool reads_library = false;
 };
 
-// A number option's check: the whole text one finite number.
-CLI::Validator number_check();
-// ... and more than 0.
-CLI::Validator positive_number_check();
-
 // The registration functions, one per command file.
 Command list_command();
 Command fit_command();

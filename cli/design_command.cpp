@@ -14,6 +14,7 @@
 #include "cli/design_output.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
+#include "cli/typed_options.h"
 #include "core/output/file_write.h"
 #include "core/text/number_format.h"
 #include "core/analysis/plot_data.h"
@@ -30,7 +31,7 @@ struct DesignSetup {
     DesignOptions design;
     DesignOptionSet options;
     std::string format_text = "report";
-    std::string from_text, to_text;
+    std::optional<double> from, to;
     bool band = false;
     bool schematic = false;
     ToleranceOptionSet tolerances;
@@ -227,16 +228,14 @@ Command design_command() {
                     ->check(CLI::IsMember({"report", "json", "csv", "svg"}))
                     ->type_name("FORMAT")
                     ->capture_default_str();
-                sub.add_option("--from", s->from_text,
-                               "first temperature of the svg plot or csv table (default: plot 15 below the\n"
-                               "lower thresholds, table the entered LTF)")
-                    ->type_name("DEGC")
-                    ->check(number_check());
-                sub.add_option("--to", s->to_text,
-                               "last temperature of the svg plot or csv table (default: plot 15 above the\n"
-                               "upper thresholds, table the entered TCO)")
-                    ->type_name("DEGC")
-                    ->check(number_check());
+                add_typed_option(sub, "--from", s->from, OptionReader<double>(read_number),
+                                 "first temperature of the svg plot or csv table (default: plot 15 below the\n"
+                                 "lower thresholds, table the entered LTF)")
+                    ->type_name("DEGC");
+                add_typed_option(sub, "--to", s->to, OptionReader<double>(read_number),
+                                 "last temperature of the svg plot or csv table (default: plot 15 above the\n"
+                                 "upper thresholds, table the entered TCO)")
+                    ->type_name("DEGC");
                 sub.add_flag("--band", s->band,
                              "draw the worst-case band of the charging curve in the svg plot: the lowest and\n"
                              "highest TS voltage over every corner of the tolerances below");
@@ -260,8 +259,8 @@ Command design_command() {
                                                               : OutputFormat::report;
                     OutputChoice choice;
                     choice.svg = s->format_text == "svg";
-                    if (s->options.sub->count("--from")) choice.from = parse_number(s->from_text);
-                    if (s->options.sub->count("--to")) choice.to = parse_number(s->to_text);
+                    choice.from = s->from;
+                    choice.to = s->to;
                     if ((choice.from || choice.to) && !choice.svg && design.format != OutputFormat::csv)
                         return c.usage_error("--from and --to go with --format svg or csv");
                     if (s->band && !choice.svg) return c.usage_error("--band goes with --format svg");

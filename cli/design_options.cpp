@@ -2,74 +2,80 @@
 
 #include "cli/cli_text.h"
 #include "cli/command.h"
+#include "cli/typed_options.h"
 
 namespace tempnet_cli {
 namespace {
 
-CLI::Validator row_check() {
-    return CLI::Validator(
-        [](std::string& text) {
-            return parse_row(text) ? std::string() : "\"" + text + "\" is not a thermistor number (1, 2, ...)";
-        },
-        "");
+std::string read_row(const std::string& text, int& row) {
+    const std::optional<int> r = parse_row(text);
+    if (!r) return "\"" + text + "\" is not a thermistor number (1, 2, ...)";
+    row = *r;
+    return "";
 }
 
-// RT1/RT2 and the dissipation constant besides the entries, read as text
-// and converted by parse_number; 0 and below refused.
+// RT1/RT2 and the dissipation constant besides the entries; 0 and below refused.
 struct RtOption {
     const char* name;
     const char* help;
     const char* unit;
+    std::optional<double> DesignOptionSet::*given;
     std::optional<double> DesignOptions::*field;
 };
 
 const RtOption rt_options[] = {
-    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt1},
-    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptions::rt2},
+    {"--rt1", "RT1 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptionSet::rt1,
+     &DesignOptions::rt1},
+    {"--rt2", "RT2 (above 0) to use instead of the E96 value of the calculated one", "OHMS", &DesignOptionSet::rt2,
+     &DesignOptions::rt2},
     {"--dissipation", "the thermistor's dissipation constant (above 0): its self-heating moves each\n"
-     "threshold down by the power in it over this", "MW_PER_C", &DesignOptions::dissipation},
+     "threshold down by the power in it over this", "MW_PER_C", &DesignOptionSet::dissipation,
+     &DesignOptions::dissipation},
 };
 
-std::optional<double>& option_of(DesignOptions& o, tempnet::EntryId id) { return o.entries[static_cast<std::size_t>(id)]; }
+std::optional<double>& option_of(DesignOptionSet& s, tempnet::EntryId id) { return s.entries[static_cast<std::size_t>(id)]; }
 
 }  // namespace
 
 void add_design_options(CLI::App& sub, DesignOptionSet& s, bool with_thermistor) {
     s.sub = &sub;
+    s.with_thermistor = with_thermistor;
     if (with_thermistor) {
-        s.row_opt = sub.add_option("--thermistor", s.row_text, "thermistor number as tempnet list shows it")
-                        ->type_name("N")
-                        ->check(row_check());
-        s.part_opt = sub.add_option("--part", s.part_text, "thermistor by its exact part name (the first such row)")
-                         ->type_name("TEXT");
-        s.row_opt->excludes(s.part_opt);
+        CLI::Option* row = add_typed_option(sub, "--thermistor", s.row, OptionReader<int>(read_row),
+                                            "thermistor number as tempnet list shows it")
+                               ->type_name("N");
+        CLI::Option* part =
+            add_typed_option(sub, "--part", s.part, OptionReader<std::string>([](const std::string& text, std::string& v) {
+                                 v = text;
+                                 return std::string();
+                             }),
+                             "thermistor by its exact part name (the first such row)")
+                ->type_name("TEXT");
+        row->excludes(part);
     }
     // The supply is refused at 0 and below where it is read; the checked entries by their range.
-    for (const tempnet::EntryInfo& e : tempnet::entry_table) {
-        const std::string name(e.option);
-        sub.add_option(name, s.number_texts[name], tempnet::entry_help(e))
-            ->type_name(std::string(e.unit))
-            ->check(e.id == tempnet::EntryId::vcc ? positive_number_check() : number_check());
-    }
+    for (const tempnet::EntryInfo& e : tempnet::entry_table)
+        add_typed_option(sub, std::string(e.option), option_of(s, e.id),
+                         OptionReader<double>(e.id == tempnet::EntryId::vcc ? read_positive_number : read_number),
+                         tempnet::entry_help(e))
+            ->type_name(std::string(e.unit));
     for (const RtOption& r : rt_options)
-        sub.add_option(r.name, s.number_texts[r.name], r.help)->type_name(r.unit)->check(positive_number_check());
+        add_typed_option(sub, r.name, s.*(r.given), OptionReader<double>(read_positive_number), r.help)->type_name(r.unit);
 }
 
 std::string read_design_options(const DesignOptionSet& s, DesignOptions& o) {
-    if (s.row_opt) {
+    if (s.with_thermistor) {
         // A design file (--design) holds its own thermistor.
         const CLI::Option* design_file = s.sub->get_option_no_throw("--design");
-        if (s.row_opt->count() == 0 && s.part_opt->count() == 0 && !(design_file && design_file->count()))
+        if (!s.row && !s.part && !(design_file && design_file->count()))
             return "choose a thermistor with --thermistor N or --part TEXT";
-        if (s.row_opt->count()) o.thermistor = *parse_row(s.row_text);
-        if (s.part_opt->count()) o.part = s.part_text;
+        if (s.row) o.thermistor = *s.row;
+        if (s.part) o.part = s.part;
     }
-    for (const tempnet::EntryInfo& e : tempnet::entry_table) {
-        const std::string name(e.option);
-        if (s.sub->count(name)) option_of(o, e.id) = parse_number(s.number_texts.at(name));
-    }
+    for (std::size_t i = 0; i < s.entries.size(); ++i)
+        if (s.entries[i]) o.entries[i] = s.entries[i];
     for (const RtOption& r : rt_options)
-        if (s.sub->count(r.name)) o.*(r.field) = parse_number(s.number_texts.at(r.name));
+        if (s.*(r.given)) o.*(r.field) = s.*(r.given);
     return "";
 }
 

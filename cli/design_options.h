@@ -3,19 +3,21 @@
 // by every command that designs: design, and the analyses over a design.
 #include <CLI/CLI.hpp>
 
-#include <map>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
 
 namespace tempnet_cli {
 
-// The option texts as parsed, until read_design_options converts them.
+// The options as given, until read_design_options puts them in a design.
 struct DesignOptionSet {
-    std::string row_text, part_text;
-    std::map<std::string, std::string> number_texts;
-    CLI::Option* row_opt = nullptr;   // null without the thermistor options
-    CLI::Option* part_opt = nullptr;
+    std::optional<int> row;
+    std::optional<std::string> part;
+    std::array<std::optional<double>, tempnet::entry_count> entries;  // by EntryId
+    std::optional<double> rt1, rt2, dissipation;
+    bool with_thermistor = false;
     CLI::App* sub = nullptr;
 };
 

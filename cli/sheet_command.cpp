@@ -12,6 +12,7 @@
 #include "cli/design_options.h"
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
+#include "cli/typed_options.h"
 #include "core/output/design_sheet.h"
 #include "tempnet_version.h"
 
@@ -25,7 +26,7 @@ struct SheetSetup {
     DesignFileOptionSet files;
     std::string output;
     bool full_scale = false;
-    std::string samples_text = "100000";
+    long samples = 100000;
 };
 
 int write_sheet(const DesignOptions& o, const SheetSetup& s, const tempnet::Tolerances& tolerances, long samples,
@@ -75,7 +76,7 @@ Command sheet_command() {
                 add_design_file_options(sub, s->files, false);
                 sub.add_option("--output", s->output, "the HTML file to write")->type_name("FILE");
                 sub.add_flag("--full-scale", s->full_scale, "the plot's voltage axis from 0 V, not fitted to the data");
-                add_samples_option(sub, s->samples_text);
+                add_samples_option(sub, s->samples);
                 return [s](const Context& c) {
                     DesignOptions design;
                     design.library = c.library;
@@ -85,7 +86,7 @@ Command sheet_command() {
                     design.parts = read_pick_options(s->pick, design.design_file);
                     if (s->output.empty()) return c.usage_error("--output FILE.html is required");
                     return write_sheet(design, *s, read_tolerance_options(s->tolerances, file_tolerances(design)),
-                                       read_samples_option(s->samples_text), c.err);
+                                       s->samples, c.err);
                 };
             }};
     command.reads_library = true;

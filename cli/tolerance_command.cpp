@@ -13,6 +13,7 @@
 #include "cli/pick_options.h"
 #include "cli/tolerance_options.h"
 #include "cli/tolerance_output.h"
+#include "cli/typed_options.h"
 #include "core/analysis/self_heating.h"
 #include "core/analysis/tolerance.h"
 
@@ -25,19 +26,12 @@ struct ToleranceSetup {
     ToleranceOptionSet tolerances;
     PickOptionSet pick;
     DesignFileOptionSet files;
-    std::string samples_text = "100000", seed_text = "1", window_text = "2", threads_text = "0";
+    long samples = 100000;
+    std::uint64_t seed = 1;
+    double window = 2;
+    int threads = 0;
     std::string dist_text = "uniform", series_text = "E96", format_text = "text";
 };
-
-CLI::Validator window_check() {
-    return CLI::Validator(
-        [](std::string& text) {
-            const auto v = parse_number(text);
-            if (!v) return "\"" + text + "\" is not a number";
-            return *v >= 0 ? std::string() : "\"" + text + "\" is negative";
-        },
-        "");
-}
 
 bool sub_given(const DesignOptionSet& s, const char* option) { return s.sub->count(option) > 0; }
 
@@ -98,15 +92,15 @@ Command tolerance_command() {
                 add_design_options(sub, s->options, true);
                 add_tolerance_options(sub, s->tolerances);
                 add_design_file_options(sub, s->files, true);
-                add_samples_option(sub, s->samples_text);
-                sub.add_option("--seed", s->seed_text, "Monte Carlo seed: the same seed gives the same numbers")
+                add_samples_option(sub, s->samples);
+                add_typed_option(sub, "--seed", s->seed, count_reader(0, UINT64_MAX),
+                                 "Monte Carlo seed: the same seed gives the same numbers")
                     ->type_name("S")
-                    ->check(count_check(0, UINT64_MAX))
-                    ->capture_default_str();
-                sub.add_option("--window", s->window_text, "yield window either side of the entered LTF and TCO")
+                    ->default_str("1");
+                add_typed_option(sub, "--window", s->window, OptionReader<double>(read_non_negative_number),
+                                 "yield window either side of the entered LTF and TCO")
                     ->type_name("DEGC")
-                    ->check(window_check())
-                    ->capture_default_str();
+                    ->default_str("2");
                 sub.add_option("--dist", s->dist_text, "uniform within each tolerance, or normal with sigma = tolerance/3")
                     ->check(CLI::IsMember({"uniform", "normal"}))
                     ->type_name("DIST")
@@ -118,11 +112,12 @@ Command tolerance_command() {
                     ->check(CLI::IsMember({"E24", "E48", "E96", "E192"}))
                     ->type_name("SERIES")
                     ->capture_default_str();
-                sub.add_option("--threads", s->threads_text,
-                               "Monte Carlo threads, 0 one per core, at most 4 per core (the numbers stay the same)")
+                add_typed_option(sub, "--threads", s->threads,
+                                 count_reader(0, static_cast<std::uint64_t>(tempnet::max_monte_carlo_threads()),
+                                              " (4 per processor)"),
+                                 "Monte Carlo threads, 0 one per core, at most 4 per core (the numbers stay the same)")
                     ->type_name("N")
-                    ->check(count_check(0, tempnet::max_monte_carlo_threads(), " (4 per processor)"))
-                    ->capture_default_str();
+                    ->default_str("0");
                 sub.add_option("--format", s->format_text, "text (a table) or json")
                     ->check(CLI::IsMember({"text", "json"}))
                     ->type_name("FORMAT")
@@ -136,11 +131,10 @@ Command tolerance_command() {
                     ToleranceSetup setup = *s;
                     tempnet::ToleranceSettings& t = setup.settings;
                     t.tolerances = read_tolerance_options(s->tolerances, file_tolerances(design));
-                    t.monte_carlo.samples = read_samples_option(s->samples_text);
-                    t.monte_carlo.seed = *parse_count(s->seed_text, 0, UINT64_MAX);
-                    t.monte_carlo.window = *parse_number(s->window_text);
-                    t.monte_carlo.threads =
-                        static_cast<int>(*parse_count(s->threads_text, 0, tempnet::max_monte_carlo_threads()));
+                    t.monte_carlo.samples = s->samples;
+                    t.monte_carlo.seed = s->seed;
+                    t.monte_carlo.window = s->window;
+                    t.monte_carlo.threads = s->threads;
                     t.monte_carlo.distribution =
                         s->dist_text == "normal" ? tempnet::Distribution::normal : tempnet::Distribution::uniform;
                     t.series = *tempnet::series_from_name(s->series_text);

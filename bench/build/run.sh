@@ -5,6 +5,7 @@
 #           (in tmux at 80x25); the packages are installed already
 #   test    scripts/test.sh, the main pass: build everything, run every test
 # bench/build/run.sh [start|test|all] [RUNS]   (default: all, 3 runs)
+# BASELINE=COMMIT (default 10e9d0c) or BASELINE=config: see below.
 # RUNS runs of each, the two commits taking turns to go first; medians at the
 # end. Every run gets a new clone and, with CCACHE=empty (the default), an
 # empty ccache of its own (CCACHE_DIR in the run's temporary folder), so
@@ -19,7 +20,16 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 commit=$(git -C "$repo" rev-parse HEAD)
 # The last commit with the old configuration: start.sh installed the test
 # packages and built build/ with tests and -g, the command line file by file.
-baseline=$(git -C "$repo" rev-parse "${BASELINE:-10e9d0c750f5e8ac713cc3e1c4a37f00cae0080b}")
+# BASELINE=config instead compares this commit with itself built the old way
+# (the command line file by file, -O2 for it and the screens): the same code
+# and the same tests, only the build configuration differs.
+if [ "${BASELINE:-}" = config ]; then
+    baseline=$commit
+    old_config=true
+else
+    baseline=$(git -C "$repo" rev-parse "${BASELINE:-10e9d0c750f5e8ac713cc3e1c4a37f00cae0080b}")
+    old_config=false
+fi
 ccache_mode=${CCACHE:-empty}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/bench-build.XXXXXX")
 socket="bench-build-$$"
@@ -33,11 +43,19 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# fresh_clone NAME COMMIT: a clone in $tmp/NAME, checked out at COMMIT.
+# fresh_clone NAME COMMIT: a clone in $tmp/NAME, checked out at COMMIT; a
+# baseline clone under BASELINE=config gets the old build configuration.
 fresh_clone() {
     rm -rf "${tmp:?}/$1"
     git clone -q "$repo" "$tmp/$1"
     git -C "$tmp/$1" checkout -q "$2"
+    if $old_config && [[ $1 == *-baseline-* ]]; then
+        sed -i 's/UNITY_BUILD ON/UNITY_BUILD OFF/' "$tmp/$1/cmake/cli.cmake"
+        sed -i 's/set(TEMPNET_FRONT_END_LEVEL -O1 /set(TEMPNET_FRONT_END_LEVEL -O2 /' "$tmp/$1/CMakeLists.txt"
+        grep -q "UNITY_BUILD OFF" "$tmp/$1/cmake/cli.cmake" &&
+            grep -q "TEMPNET_FRONT_END_LEVEL -O2 " "$tmp/$1/CMakeLists.txt" ||
+            { echo "BASELINE=config: the build files no longer read as expected" >&2; exit 1; }
+    fi
 }
 
 # The environment a run builds in, as shell assignments.
@@ -121,7 +139,7 @@ esac
 
 echo
 echo "lean     $commit"
-echo "baseline $baseline"
+echo "baseline $baseline$($old_config && echo " (old configuration)")"
 echo "$(nproc) cores, ccache: $ccache_mode, load average now $(cut -d' ' -f1-3 /proc/loadavg)"
 awk '
     { t[$1 " " $2] = t[$1 " " $2] " " $3; l[$1 " " $2] = l[$1 " " $2] " " $4 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/design/design_pipeline.h"
 #include "core/output/file_write.h"
 #include "core/design/parameter_check.h"
 #include "core/text/text_input.h"
@@ -341,13 +342,6 @@ std::vector<int> rows_differing(const std::vector<ThermistorEntry>& library, con
     return rows;
 }
 
-DesignRecord design_record_of(const DesignFile& f) {
-    DesignRecord d;
-    d.C = f.thermistor.C;
-    d.maker_name = f.thermistor.maker_name;
-    d.part_name = f.thermistor.part_name;
-    put_entries(d, f.entries);
-    return d;
-}
+DesignRecord design_record_of(const DesignFile& f) { return chosen_record(f.thermistor, f.entries); }
 
 }  // namespace tempnet

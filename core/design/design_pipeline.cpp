@@ -84,11 +84,7 @@ AsBuilt as_built(const DesignResult& r) {
 }
 
 DesignRecord base_record(const DesignResult& r) {
-    DesignRecord d;
-    d.C = r.thermistor.C;
-    d.maker_name = r.thermistor.maker_name;
-    d.part_name = r.thermistor.part_name;
-    put_entries(d, r.entries);
+    DesignRecord d = chosen_record(r.thermistor, r.entries);
     d.tcov = r.cutoff.search.tcov;
     return d;
 }
@@ -131,6 +127,15 @@ DesignResult run_design(const DesignRecord& chosen, const RtValues& rt) {
 }
 
 ThermistorEntry thermistor_of(const DesignRecord& d) { return {d.C, d.maker_name, d.part_name}; }
+
+DesignRecord chosen_record(const ThermistorEntry& t, const Entries& e) {
+    DesignRecord d;
+    d.C = t.C;
+    d.maker_name = t.maker_name;
+    d.part_name = t.part_name;
+    put_entries(d, e);
+    return d;
+}
 
 DesignRecord network_record(const DesignResult& r) {
     DesignRecord d = base_record(r);

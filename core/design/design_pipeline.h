@@ -108,6 +108,8 @@ DesignResult run_design(const DesignRecord& chosen, const RtValues& rt = {});
 
 // The thermistor of a record.
 ThermistorEntry thermistor_of(const DesignRecord& d);
+// A record holding only a thermistor and its entries, before any design.
+DesignRecord chosen_record(const ThermistorEntry& t, const Entries& e);
 // The record as the resistor screen shows it: the entries, the cut-off
 // voltage and the network before rounding.
 DesignRecord network_record(const DesignResult& r);

@@ -12,20 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "cli_run.h"
+#include "scratch_library.h"
 #include "core/library/thermistor_library.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using cli_test::Outcome;
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using cli_test::read_file;
 
 // The model 1/(T + 273) = a + b L + c L^3 fitted by least squares to the
 // beta curve (kelvin from 273.15) at every degree from -40 to 125: the
@@ -56,27 +50,14 @@ std::array<double, 3> independent_beta_fit(double r25, double beta) {
             static_cast<double>(m[2][3] / m[2][2])};
 }
 
-class AddTest : public ::testing::Test {
+class AddTest : public cli_test::ScratchLibraryTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/tempnet_add_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::copy_file(fs::path(TEMPNET_DATA_DIR) / "coeffcnt.dat", library());
-        library_text = read_file(library());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path library() const { return dir / "coeffcnt.dat"; }
-    Outcome run(const std::vector<std::string>& args) { return cli_test::run_with_library(library().string(), args); }
     // The value after `label` on its own output line.
     static double figure(const std::string& out, const std::string& label) {
         const std::size_t at = out.find(label);
         if (at == std::string::npos) return NAN;
         return std::stod(out.substr(at + label.size()));
     }
-
-    fs::path dir;
-    std::string library_text;
 };
 
 TEST_F(AddTest, BetaCurveGivesTheIndependentlyFittedCoefficients) {

@@ -21,6 +21,7 @@
 #include "core/design/design_pipeline.h"
 #include "core/output/report.h"
 #include "json_check.h"
+#include "scratch_library.h"
 #include "core/text/number_format.h"
 #include "core/library/thermistor_library.h"
 #include "../core/classic_thermistor.h"
@@ -30,12 +31,8 @@ using tempnet_cli::run_cli;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using cli_test::Outcome;
+using cli_test::read_file;
 
 void write_file(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
@@ -48,11 +45,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
 // The worked example as the guide makes it: row 1, the defaults, E96 RT values
 // unless given.
 tempnet::DesignRecord worked_example(double rt1 = 0, double rt2 = 0) {
@@ -63,40 +55,14 @@ tempnet::DesignRecord worked_example(double rt1 = 0, double rt2 = 0) {
     return tempnet::run_design(d, typed).record;
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public cli_test::ScratchLibraryTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/tempnet_cli_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::copy_file(fs::path(TEMPNET_DATA_DIR) / "coeffcnt.dat", library());
-        library_text = read_file(library());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path library() const { return dir / "coeffcnt.dat"; }
-
-    // Arguments with the scratch library put in front.
-    Outcome run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--library", library().string()});
-        return run_plain(args);
-    }
-    Outcome run_plain(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        Outcome r;
-        r.status = run_cli(args, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
+    Outcome run_plain(const std::vector<std::string>& args) { return cli_test::run_tempnet(args); }
     std::set<std::string> files() const {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
         return names;
     }
-
-    fs::path dir;
-    std::string library_text;
 };
 
 // The worked example with every resistor at its E96 value: the divider
